@@ -1,0 +1,50 @@
+#include "app/top_bar_home_page.h"
+
+#include "app/theme.h"
+#include "state/app_state.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace zirn {
+
+namespace {
+// A named, empty place for a group that a later change fills in.
+QWidget* place(const char* object_name, QWidget* parent) {
+  auto* w = new QWidget(parent);
+  w->setObjectName(object_name);
+  return w;
+}
+}  // namespace
+
+TopBarHomePage::TopBarHomePage(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+  setObjectName("TopBarHomePage");
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(8, 4, 8, 4);
+  row->setSpacing(0);
+
+  row->addWidget(place("scan_all_ports_button", this));            // 1
+  row->addSpacing(8);
+  row->addWidget(place("com_port_select_drop_down", this));        // 2
+  row->addSpacing(24);
+  row->addWidget(place("graphs_and_3d_view_show_hide_container", this));  // 3
+  row->addWidget(place("GO_and_STOP_container", this));            // 4
+  row->addWidget(place("Gyro_and_mag_calibration_container", this));  // 5
+  row->addWidget(place("logging_container", this));                // 6
+
+  // 7: the rest of the width, content at the right end.
+  auto* end = new QWidget(this);
+  end->setObjectName("information_and_settings");
+  auto* column = new QVBoxLayout(end);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(new QLabel(QString(), end));
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch(1);
+  buttons->addWidget(place("information_button", end));
+  buttons->addWidget(place("settings_button", end));
+  column->addLayout(buttons);
+  row->addWidget(end, 1);
+}
+
+}  // namespace zirn

@@ -1,0 +1,182 @@
+#pragma once
+// The one store of shared state. Plain fields, read and written by name on
+// the UI thread only; views redraw from them on their timers.
+
+#include "serial/serial_port.h"
+#include "state/colors.h"
+#include "state/console_list.h"
+#include "state/rolling_list.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QNetworkAccessManager;
+
+namespace zirn {
+
+inline const std::string kDeviceNotConnected = "--Device Not Connected--";
+inline const std::string kAppVersion = "1.0.0";
+
+using Matrix3 = std::array<std::array<double, 3>, 3>;
+
+struct AppState {
+  AppState();
+  ~AppState();
+  AppState(const AppState&) = delete;
+  AppState& operator=(const AppState&) = delete;
+
+  // Serial link objects. `port_system` lists and makes the handles (real
+  // ports, or the virtual sensors with --simulate).
+  std::shared_ptr<PortSystem> port_system;
+  std::shared_ptr<SerialPort> AHRS_port = std::make_shared<PlaceholderPort>();
+  std::shared_ptr<PortReader> reader;
+  std::shared_ptr<SerialPort> port1 = std::make_shared<PlaceholderPort>();
+  std::shared_ptr<PortReader> reader1;
+  std::string selected_port_name;
+  std::unique_ptr<QTimer> connection_checker;
+  bool connection_checker_started = false;
+
+  // Port selection
+  std::vector<std::string> selectableports{" "};
+  std::vector<std::string> selectableportsCOM{" "};
+  long long found_device_count = 0;
+  std::string selected_port_label;
+  bool port_dropdown_enabled = false;
+  std::string scan_reply_text;
+  std::vector<std::string> scan_reply_fields;
+
+  // Device identity
+  std::string id_reply;
+  std::vector<std::string> id_fields;
+  std::string device_model = kDeviceNotConnected;
+  std::string firmware_version = kDeviceNotConnected;
+  std::string serial_number = kDeviceNotConnected;
+  std::string log_file_prefix;
+
+  // Device settings mirror
+  std::string state_info_reply = "No state info";
+  std::vector<std::string> state_info_array{" "};
+  double odr = 51.0;
+  double odr_selected = 51.0;
+  double odr_edit = 51.0;
+  long long odr_divider = 0;
+  std::string odr_label = "Set ODR";
+  long long speed_type = 0;
+  long long speed_type_setting = 0;
+  std::string speed_type_label = "Set Speed";
+  long long output_config = 0;
+  std::vector<bool> selected_output_data_types{true, true, false, false, false, false};
+  std::vector<bool> selected_output_data_types_on_close{true, true, false, false, false, false};
+  std::string output_types_label;
+  double gyro_range = 4000.0;
+  double accel_range = 60.0;
+  std::string gyro_range_label = "Set Gyro Range";
+  std::string accel_range_label = "Set Accel Range";
+  double gyro_graph_limit = 4000.0;
+  double accel_graph_limit = 60.0;
+  bool mag_usage = true;
+  bool accel_usage = true;
+  bool filter_usage = true;
+  std::string mag_usage_label;
+  std::string gyro_calibration_status = "Application Newly Opened!";
+  std::string mag_calibration_status = "Application Newly Opened!";
+  double accel_Ox = 0.0, accel_Oy = 0.0, accel_Oz = 0.0;
+  double accel_thetax = 1.0, accel_thetay = 1.0, accel_thetaz = 1.0;
+  std::string accel_Ox_text = "0.0", accel_Oy_text = "0.0", accel_Oz_text = "0.0";
+  std::string accel_thetax_text = "1.0", accel_thetay_text = "1.0", accel_thetaz_text = "1.0";
+
+  // Latest sample values
+  double roll = 0.0, pitch = 0.0, yaw = 0.0;
+  double gyro_x = 0.0, gyro_y = 0.0, gyro_z = 0.0;
+  double acc_x = 0.0, acc_y = 0.0, acc_z = 0.0;
+  double mag_x = 0.0, mag_y = 0.0, mag_z = 0.0;
+  double temperature = 0.0;
+  double dq_w = 0.0, dq_x = 0.0, dq_y = 0.0, dq_z = 0.0;
+  double dv_x = 0.0, dv_y = 0.0, dv_z = 0.0;
+  Matrix3 ROT_matrix_data{};
+
+  // Rolling sample lists
+  RollingList roll_data_list{0.0}, pitch_data_list{0.0}, yaw_data_list{0.0};
+  RollingList accX_data_list{0.0}, accY_data_list{0.0}, accZ_data_list{0.0};
+  RollingList gyroX_data_list{0.0}, gyroY_data_list{0.0}, gyroZ_data_list{0.0};
+  RollingList magX_data_list{0.0}, magY_data_list{0.0}, magZ_data_list{0.0};
+  RollingList temperature_data_list;
+  // Replaces the twelve graph lists with empty ones (temperature stays).
+  void resetRollingLists();
+
+  // Stream decoder state
+  std::string rx_text;
+  bool rx_complete = false;
+  bool rx_continue = false;
+  long long rx_chunk_length = 0;
+  std::vector<std::string> splitted{" "};
+  std::string scratch_text;
+
+  // Connection and view flags
+  bool sensor_connected = false;
+  bool three_d_view_locked = false;
+  bool attitude_graph_locked = false;
+  std::string three_d_view_tooltip = "3D View";
+  std::string attitude_graph_tooltip = "Show Attitude Graph";
+  bool show_attitude_graph = true;
+  bool show_three_d_view = false;
+  bool show_inertial_graph = false;
+  QPointer<QObject> progress_dialog_context;
+
+  // Status colours
+  Colour GO_color = colours::white;
+  Colour STOP_color = colours::red;
+  Colour show_attitude_graph_icon_color = colours::green;
+  Colour show_inertial_graph_icon_color = colours::white;
+  Colour threeD_view_icon_color = colours::white;
+  Colour gyroscope_calibration_icon_color = colours::white;
+  Colour magnetic_calibration_icon_color = colours::white;
+  Colour accelerometer_calibration_icon_color = colours::white;
+  Colour factory_reset_icon_color = colours::white;
+  Colour start_logging_color = colours::white;
+  Colour open_log_folder_color = colours::white;
+  Colour open_recent_file_color = colours::white;
+  Colour end_logging_color = colours::red;
+  Colour measurement_graph_play_button_color = colours::green;
+  Colour attitude_graph_play_button_color = colours::green;
+  Colour measurement_graph_pause_button_color = ZIRN_color;
+  Colour attitude_graph_pause_button_color = ZIRN_color;
+
+  // Graph settings
+  double graph_timer_min = -5.0;
+  double graph_timer_min_imu = -5.0;
+  double attitude_graph_oldest = 0.0;
+  double measurement_graph_oldest = 0.0;
+  double graph_minimum_y = -180.0;
+
+  // Logging
+  bool logging_active = false;
+  std::string log_folder;
+  std::string log_timestamp;
+
+  // Updates
+  std::unique_ptr<QNetworkAccessManager> update_client;
+  bool update_available = false;
+  std::string update_setup_url;
+  std::string file_path;
+  std::vector<std::string> remote_version_fields;
+  std::vector<std::string> local_version_fields;
+  std::string app_version_label = kAppVersion;
+
+  // Console log
+  ConsoleList Console_data_all, Console_data_sent, Console_data_received;
+  ConsoleList Console_data_warning, Console_data_error;
+  bool console_show_all = true;
+  bool console_show_sent = false;
+  bool console_show_received = false;
+  bool console_show_warning = false;
+  bool console_show_error = false;
+  std::string serial_command_sender_controller;
+};
+
+}  // namespace zirn

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zirn {
+
+// The shortest text that reads back as the same double, in the ECMAScript
+// number form, with ".0" added when there is neither a point nor an exponent.
+std::string numberText(double value);
+
+// value written with `decimals` decimals (halfway cases away from zero,
+// judged on the exact double) and read back.
+double roundToDecimals(double value, int decimals);
+
+// Number reading as the sensor's replies and typed commands need it: the
+// whole text (surrounding white space allowed) must be the number.
+std::optional<double> parseReal(std::string_view text);
+std::optional<long long> parseInteger(std::string_view text);
+
+}  // namespace zirn
