@@ -154,6 +154,25 @@ struct AppState {
   double measurement_graph_oldest = 0.0;
   double graph_minimum_y = -180.0;
 
+  // Graph flags, frozen copies and attitude axis (graph area, measurement
+  // and attitude graphs, graph settings)
+  bool discrete_graph = false;
+  bool show_accel_x = true, show_accel_y = true, show_accel_z = true;
+  bool show_gyro_x = true, show_gyro_y = true, show_gyro_z = true;
+  bool show_mag_x = true, show_mag_y = true, show_mag_z = true;
+  bool measurement_graph_paused = false;
+  std::vector<double> accX_data_list_pause, accY_data_list_pause, accZ_data_list_pause;
+  std::vector<double> gyroX_data_list_pause, gyroY_data_list_pause, gyroZ_data_list_pause;
+  std::vector<double> magX_data_list_pause, magY_data_list_pause, magZ_data_list_pause;
+  bool show_roll_axis = true, show_pitch_axis = true, show_yaw_axis = true;
+  bool attitude_unit_degree = true;
+  bool attitude_unit_radian = false;
+  std::string attitude_axis_title = "Degree(°)";  // UTF-8
+  double graph_maximum_y = 180.0;
+  double attitude_graph_interval_y = 30.0;
+  bool attitude_graph_paused = false;
+  std::vector<double> roll_data_list_pause{0.0}, pitch_data_list_pause{0.0}, yaw_data_list_pause{0.0};
+
   // Logging
   bool logging_active = false;
   std::string log_folder;

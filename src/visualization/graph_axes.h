@@ -1,0 +1,41 @@
+#pragma once
+// What each chart axis shows, computed from the graph fields. The charts set
+// an axis only when these values change.
+
+#include <string>
+
+namespace zirn {
+
+struct AppState;
+
+struct AxisSettings {
+  std::string title;  // UTF-8
+  double min = 0;
+  double max = 0;
+  double interval = 0;  // between labels
+  friend bool operator==(const AxisSettings&, const AxisSettings&) = default;
+};
+
+// One chart with three value axes, or three stacked charts.
+enum class MeasurementForm { one_chart, three_charts };
+
+AxisSettings measurementTimeAxis(const AppState& state, MeasurementForm form);
+AxisSettings accelAxis(double accel_graph_limit, MeasurementForm form);
+AxisSettings gyroAxis(double gyro_graph_limit, MeasurementForm form);
+AxisSettings magAxis(MeasurementForm form);
+AxisSettings attitudeTimeAxis(const AppState& state);
+AxisSettings attitudeValueAxis(const AppState& state);
+
+// An axis the chart can draw: finite, its minimum below its maximum, and a
+// positive interval. An odr or a range limit of 0 would give none of these.
+AxisSettings drawableAxis(AxisSettings axis);
+
+// The label interval actually used on an axis `length_px` long that may carry
+// at most `labels_per_100px` labels per 100 px: the stated interval, or the
+// smallest whole multiple of it that keeps the labels apart.
+double labelInterval(const AxisSettings& axis, double length_px, int labels_per_100px);
+
+// Decimals (0 to 3) that the labels min + k × interval need.
+int labelDecimals(double min, double interval);
+
+}  // namespace zirn

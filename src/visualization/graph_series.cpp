@@ -1,0 +1,90 @@
+#include "visualization/graph_series.h"
+
+namespace zirn {
+
+namespace series_colours {
+inline constexpr Colour blue = 0xFF2196F3;
+inline constexpr Colour yellow = 0xFFFDD835;
+inline constexpr Colour purple = 0xFF9C27B0;
+inline constexpr Colour orange = 0xFFFF9800;
+inline constexpr Colour cyan = 0xFF00BCD4;
+inline constexpr Colour pink = 0xFFE91E63;
+inline constexpr Colour brown = 0xFF795548;
+}  // namespace series_colours
+
+const std::array<MeasurementSeries, 9>& measurementSeries() {
+  using namespace series_colours;
+  using colours::green;
+  using colours::red;
+  using S = AppState;
+  static const std::array<MeasurementSeries, 9> table{{
+      {"AccX", "Accel X", blue, blue, SensorGroup::accel, &S::accX_data_list, &S::accX_data_list_pause, &S::show_accel_x},
+      {"AccY", "Accel Y", green, green, SensorGroup::accel, &S::accY_data_list, &S::accY_data_list_pause, &S::show_accel_y},
+      {"AccZ", "Accel Z", red, red, SensorGroup::accel, &S::accZ_data_list, &S::accZ_data_list_pause, &S::show_accel_z},
+      {"GyroX", "Gyro X", yellow, blue, SensorGroup::gyro, &S::gyroX_data_list, &S::gyroX_data_list_pause, &S::show_gyro_x},
+      {"GyroY", "Gyro Y", purple, green, SensorGroup::gyro, &S::gyroY_data_list, &S::gyroY_data_list_pause, &S::show_gyro_y},
+      {"GyroZ", "Gyro Z", orange, red, SensorGroup::gyro, &S::gyroZ_data_list, &S::gyroZ_data_list_pause, &S::show_gyro_z},
+      {"MagX", "Mag X", cyan, blue, SensorGroup::mag, &S::magX_data_list, &S::magX_data_list_pause, &S::show_mag_x},
+      {"MagY", "Mag Y", pink, green, SensorGroup::mag, &S::magY_data_list, &S::magY_data_list_pause, &S::show_mag_y},
+      {"MagZ", "Mag Z", brown, red, SensorGroup::mag, &S::magZ_data_list, &S::magZ_data_list_pause, &S::show_mag_z},
+  }};
+  return table;
+}
+
+const std::array<AttitudeLine, 3>& attitudeLines() {
+  using S = AppState;
+  static const std::array<AttitudeLine, 3> table{{
+      {"Roll", series_colours::blue, &S::roll_data_list, &S::roll_data_list_pause, &S::show_roll_axis},
+      {"Pitch", colours::green, &S::pitch_data_list, &S::pitch_data_list_pause, &S::show_pitch_axis},
+      {"Yaw", colours::red, &S::yaw_data_list, &S::yaw_data_list_pause, &S::show_yaw_axis},
+  }};
+  return table;
+}
+
+namespace {
+void currentValues(const RollingList& live, const std::vector<double>& frozen, bool paused,
+                   std::vector<double>& out) {
+  if (paused) {
+    out.assign(frozen.begin(), frozen.end());
+    return;
+  }
+  out.resize(live.size());
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = live[i];
+}
+}  // namespace
+
+void measurementValues(const AppState& state, const MeasurementSeries& series, std::vector<double>& out) {
+  currentValues(state.*series.live, state.*series.frozen, state.measurement_graph_paused, out);
+}
+
+void attitudeValues(const AppState& state, const AttitudeLine& line, std::vector<double>& out) {
+  currentValues(state.*line.live, state.*line.frozen, state.attitude_graph_paused, out);
+}
+
+void pauseMeasurementGraph(AppState& state) {
+  for (const MeasurementSeries& s : measurementSeries()) state.*s.frozen = (state.*s.live).toVector();
+  state.measurement_graph_paused = true;
+  state.measurement_graph_pause_button_color = colours::red;
+  state.measurement_graph_play_button_color = ZIRN_color;
+}
+
+void resumeMeasurementGraph(AppState& state) {
+  state.measurement_graph_paused = false;
+  state.measurement_graph_pause_button_color = ZIRN_color;
+  state.measurement_graph_play_button_color = colours::green;
+}
+
+void pauseAttitudeGraph(AppState& state) {
+  for (const AttitudeLine& l : attitudeLines()) state.*l.frozen = (state.*l.live).toVector();
+  state.attitude_graph_paused = true;
+  state.attitude_graph_pause_button_color = colours::red;
+  state.attitude_graph_play_button_color = ZIRN_color;
+}
+
+void resumeAttitudeGraph(AppState& state) {
+  state.attitude_graph_paused = false;
+  state.attitude_graph_pause_button_color = ZIRN_color;
+  state.attitude_graph_play_button_color = colours::green;
+}
+
+}  // namespace zirn

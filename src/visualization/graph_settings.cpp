@@ -1,0 +1,125 @@
+#include "visualization/graph_settings.h"
+
+#include "state/app_state.h"
+#include "visualization/graph_points.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace zirn {
+
+double samplesSpan(double odr) {
+  if (!(odr > 0)) return 0;
+  return static_cast<double>(RollingList::kCapacity) / odr;
+}
+
+double wholeSamplesSpan(double odr) { return std::trunc(samplesSpan(odr)); }
+
+std::string digitsOnly(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c >= '0' && c <= '9') out += c;
+  return out;
+}
+
+namespace {
+// Field texts are digits only; strtod also takes runs too long for an integer.
+double fieldNumber(const std::string& digits) { return std::strtod(digits.c_str(), nullptr); }
+
+std::string wholeText(double whole) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.0f", whole);
+  return buf;
+}
+
+std::string rangeFiltered(std::string_view text, double odr, const char* below_one) {
+  const std::string edited(text);
+  if (edited.empty()) return edited;
+  const double n = fieldNumber(edited);
+  if (n < 1) return below_one;
+  if (n > samplesSpan(odr)) return wholeText(wholeSamplesSpan(odr));
+  return edited;
+}
+
+struct WindowFields {
+  double AppState::*oldest;
+  double AppState::*newest;
+};
+
+WindowFields fieldsOf(GraphWindow graph) {
+  if (graph == GraphWindow::attitude) return {&AppState::graph_timer_min, &AppState::attitude_graph_oldest};
+  return {&AppState::graph_timer_min_imu, &AppState::measurement_graph_oldest};
+}
+}  // namespace
+
+std::string SetGraphsOldestRangeInputFormatter(std::string_view text, double odr) {
+  return rangeFiltered(text, odr, "1");
+}
+
+std::string SetGraphsNewestRangeInputFormatter(std::string_view text, double odr) {
+  return rangeFiltered(text, odr, "0");
+}
+
+std::string filterTimeLimitText(std::string_view text, TimeEdge edge, double odr) {
+  const std::string digits = digitsOnly(text);
+  return edge == TimeEdge::oldest ? SetGraphsOldestRangeInputFormatter(digits, odr)
+                                  : SetGraphsNewestRangeInputFormatter(digits, odr);
+}
+
+TimeWindow applyOldest(TimeWindow window, double seconds, double odr) {
+  const double deepest = -wholeSamplesSpan(odr);
+  // Not deeper than the samples reach, and at least 1 s before the newest
+  // edge, which wins when the samples span less than that.
+  window.oldest = std::min(std::max(-seconds, deepest), window.newest - 1);
+  return window;
+}
+
+TimeWindow applyNewest(TimeWindow window, double seconds) {
+  window.newest = std::max(-seconds, window.oldest + 1);
+  if (window.newest > 0) {
+    // The oldest edge lay less than 1 s back (a rate above 256 Hz): keep the
+    // window out of the future and widen it backwards instead.
+    window.newest = 0;
+    window.oldest = std::min(window.oldest, -1.0);
+  }
+  return window;
+}
+
+TimeWindow timeWindow(const AppState& state, GraphWindow graph) {
+  const WindowFields f = fieldsOf(graph);
+  return {state.*f.oldest, state.*f.newest};
+}
+
+bool applyTimeLimitText(AppState& state, GraphWindow graph, TimeEdge edge, std::string_view text) {
+  const std::string digits = digitsOnly(text);
+  if (digits.empty()) return false;
+  const double seconds = fieldNumber(digits);
+  const TimeWindow now = timeWindow(state, graph);
+  const TimeWindow applied =
+      edge == TimeEdge::oldest ? applyOldest(now, seconds, state.odr) : applyNewest(now, seconds);
+  const WindowFields f = fieldsOf(graph);
+  state.*f.oldest = applied.oldest;
+  state.*f.newest = applied.newest;
+  return true;
+}
+
+void chooseDegree(AppState& state) {
+  state.attitude_unit_degree = true;
+  state.attitude_unit_radian = false;
+  state.attitude_axis_title = "Degree(°)";
+  state.graph_maximum_y = 180.0;
+  state.graph_minimum_y = -180.0;
+  state.attitude_graph_interval_y = 30.0;
+}
+
+void chooseRadian(AppState& state) {
+  state.attitude_unit_degree = false;
+  state.attitude_unit_radian = true;
+  state.attitude_axis_title = "Radian(rad)";
+  state.graph_maximum_y = kPi;
+  state.graph_minimum_y = -kPi;
+  state.attitude_graph_interval_y = kPi / 6;
+}
+
+}  // namespace zirn

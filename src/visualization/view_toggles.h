@@ -1,0 +1,25 @@
+#pragma once
+// The Visualization group's three buttons and the locks behind them. An icon
+// colour always tells its panel's state: green shown, white hidden by the
+// user, red locked off because the IMU-only model is connected.
+
+#include <string>
+#include <string_view>
+
+namespace zirn {
+
+struct AppState;
+
+inline const std::string kImuOnlyModel = "ZIRN-Motion-T16-KX-M";
+inline const std::string kAhrsOnlyTooltip = "This Feature is for AHRS Models Only!";
+
+void toggleInertialGraph(AppState& state);
+void toggleAttitudeGraph(AppState& state);
+void toggleThreeDView(AppState& state);
+
+// Connect sequence: choosing a port restores the tooltips; the identity
+// reply's model name sets locks, panels, colours and tooltips.
+void restoreViewTooltips(AppState& state);
+void applyModelViews(AppState& state, std::string_view model);
+
+}  // namespace zirn

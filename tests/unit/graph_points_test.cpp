@@ -1,0 +1,166 @@
+#include "state/app_state.h"
+#include "visualization/graph_axes.h"
+#include "visualization/graph_points.h"
+#include "visualization/graph_series.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace zirn {
+namespace {
+
+RollingList counting(int n) {
+  RollingList list;
+  for (int i = 0; i < n; ++i) list.append(i * 0.5);
+  return list;
+}
+
+TEST(PointList, AFullListAt100HzReachesFromMinus2_56ToMinus0_01) {
+  const std::vector<ChartData> points = pointList(counting(300), 100.0);
+  ASSERT_EQ(points.size(), 256u);
+  EXPECT_DOUBLE_EQ(points.front().x, -2.56);
+  EXPECT_DOUBLE_EQ(points[128].x, -1.28);
+  EXPECT_DOUBLE_EQ(points.back().x, -0.01);
+  // The oldest kept value is sample 44 of 300, the newest sample 299.
+  EXPECT_EQ(points.front().y, 22.0);
+  EXPECT_EQ(points.back().y, 149.5);
+}
+
+TEST(PointList, ThreeValuesAt50HzLieOnePeriodApartEndingOnePeriodAgo) {
+  const std::vector<double> values{7.0, -8.0, 9.0};
+  const std::vector<ChartData> points = pointList(values, 50.0);
+  const std::vector<ChartData> expected{{-0.06, 7.0}, {-0.04, -8.0}, {-0.02, 9.0}};
+  ASSERT_EQ(points.size(), expected.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    EXPECT_DOUBLE_EQ(points[i].x, expected[i].x) << i;
+    EXPECT_EQ(points[i].y, expected[i].y) << i;
+  }
+}
+
+TEST(PointList, GivesNoPointsForAnEmptyListOrARateThatIsNotPositive) {
+  EXPECT_TRUE(pointList(RollingList{}, 100.0).empty());
+  for (double odr : {0.0, -0.0, -51.0, std::numeric_limits<double>::quiet_NaN()})
+    EXPECT_TRUE(pointList(counting(10), odr).empty()) << odr;
+}
+
+TEST(PointList, ARateChangeMovesEveryPoint) {
+  const std::vector<double> frozen{1.0, 2.0};
+  EXPECT_DOUBLE_EQ(pointList(frozen, 100.0).front().x, -0.02);
+  EXPECT_DOUBLE_EQ(pointList(frozen, 10.0).front().x, -0.2);
+}
+
+TEST(AttitudePoints, RadiansAreDegreesOver180TimesPi) {
+  const std::vector<double> roll{90.0, 200.0, -45.0};
+  const std::vector<ChartData> degrees = attitudePointList(roll, 100.0, true);
+  const std::vector<ChartData> radians = attitudePointList(roll, 100.0, false);
+  ASSERT_EQ(radians.size(), 3u);
+  EXPECT_EQ(degrees[0].y, 90.0);
+  EXPECT_EQ(degrees[1].y, 200.0);  // not brought into range
+  EXPECT_EQ(radians[0].y, 1.5707963267948966);
+  EXPECT_EQ(radians[2].y, -45.0 / 180 * 3.141592653589793);
+  EXPECT_EQ(radians[1].x, degrees[1].x);
+  EXPECT_EQ(plottedAngle(180.0, false), kPi);
+}
+
+struct AxisCase {
+  const char* what;
+  AxisSettings actual;
+  AxisSettings expected;
+};
+
+TEST(AxisSettings, MatchTheFieldsOfEachChart) {
+  AppState connected_100hz;
+  connected_100hz.graph_timer_min_imu = -2.56;
+  connected_100hz.graph_timer_min = -2.56;
+  AppState narrowed;
+  narrowed.graph_timer_min_imu = -2.0;
+  narrowed.measurement_graph_oldest = -1.0;
+  const AppState start_up;
+
+  const AxisCase cases[] = {
+      {"accel 16, one chart", accelAxis(16, MeasurementForm::one_chart), {"Accelerometer (g)", -16, 16, 4}},
+      {"accel 16, three charts", accelAxis(16, MeasurementForm::three_charts), {"Accel(g)", -16, 16, 8}},
+      {"gyro 2000, one chart", gyroAxis(2000, MeasurementForm::one_chart), {"Gyroscope (rad/s)", -2000, 2000, 500}},
+      {"gyro 2000, three charts", gyroAxis(2000, MeasurementForm::three_charts), {"Gyro(rad/s)", -2000, 2000, 1000}},
+      {"mag, one chart", magAxis(MeasurementForm::one_chart), {"Magnetometer (mG)", -1000, 1000, 250}},
+      {"mag, three charts", magAxis(MeasurementForm::three_charts), {"Mag(mGs)", -1000, 1000, 500}},
+      {"time at start-up", measurementTimeAxis(start_up, MeasurementForm::one_chart), {"Time(s)", -5, 0, 0.625}},
+      {"time, stacked charts", measurementTimeAxis(start_up, MeasurementForm::three_charts), {"", -5, 0, 0.625}},
+      {"time, 100 Hz connect", measurementTimeAxis(connected_100hz, MeasurementForm::one_chart),
+       {"Time(s)", -2.56, 0, 0.32}},
+      {"time, -2 ... -1", measurementTimeAxis(narrowed, MeasurementForm::one_chart), {"Time(s)", -2, -1, 0.125}},
+      {"attitude time, 100 Hz connect", attitudeTimeAxis(connected_100hz), {"Time(s)", -2.56, 0, 0.32}},
+      {"attitude value, degrees", attitudeValueAxis(start_up), {"Degree(°)", -180, 180, 30}},
+  };
+  for (const AxisCase& c : cases) {
+    EXPECT_EQ(c.actual.title, c.expected.title) << c.what;
+    EXPECT_DOUBLE_EQ(c.actual.min, c.expected.min) << c.what;
+    EXPECT_DOUBLE_EQ(c.actual.max, c.expected.max) << c.what;
+    EXPECT_DOUBLE_EQ(c.actual.interval, c.expected.interval) << c.what;
+  }
+}
+
+TEST(AxisSettings, UndrawableRangesBecomeASecondEndingAtTheMaximum) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const AxisCase cases[] = {
+      {"drawable stays", drawableAxis({"t", -2.56, 0, 0.32}), {"t", -2.56, 0, 0.32}},
+      {"limit 0", drawableAxis(accelAxis(0, MeasurementForm::one_chart)), {"Accelerometer (g)", -1, 0, 1}},
+      {"odr 0 at connect", drawableAxis({"t", -inf, 0, inf}), {"t", -1, 0, 1}},
+      {"reversed", drawableAxis({"t", 0, -1, -0.125}), {"t", -2, -1, 1}},
+      {"not a number", drawableAxis({"t", nan, nan, nan}), {"t", -1, 0, 1}},
+  };
+  for (const AxisCase& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
+}
+
+struct IntervalCase {
+  AxisSettings axis;
+  double length_px;
+  int per_100px;
+  double interval;
+};
+
+TEST(AxisLabels, IntervalGrowsByWholeStepsUntilTheLabelsFit) {
+  const IntervalCase cases[] = {
+      {{"", -2.56, 0, 0.32}, 500, 5, 0.32},   // 9 labels, 25 allowed
+      {{"", -2.56, 0, 0.32}, 180, 5, 0.32},   // exactly 9 labels fit
+      {{"", -2.56, 0, 0.32}, 150, 5, 0.64},   // 7 labels allowed
+      {{"", -180, 180, 30}, 450, 3, 30},       // 13 labels allowed
+      {{"", -180, 180, 30}, 400, 3, 60},       // 12 allowed: every second label
+      {{"", -1000, 1000, 250}, 10, 3, 2000},  // a tiny axis keeps both ends
+  };
+  for (const IntervalCase& c : cases)
+    EXPECT_DOUBLE_EQ(labelInterval(c.axis, c.length_px, c.per_100px), c.interval)
+        << c.axis.min << " " << c.length_px;
+}
+
+TEST(AxisLabels, UseTheDecimalsTheirValuesNeedUpToThree) {
+  struct Case {
+    double min, interval;
+    int decimals;
+  };
+  const Case cases[] = {{-2.56, 0.32, 2}, {-180, 30, 0},   {-kPi, kPi / 6, 3}, {-2, 0.125, 3},
+                        {-5, 0.625, 3},   {-1000, 250, 0}, {-16, 4, 0},        {-0.25, 0.03125, 3},
+                        {-2, 0.5, 1}};
+  for (const Case& c : cases) EXPECT_EQ(labelDecimals(c.min, c.interval), c.decimals) << c.min << " " << c.interval;
+}
+
+TEST(MeasurementSeries, LegendOrderNamesAndGroups) {
+  const char* one[] = {"AccX", "AccY", "AccZ", "GyroX", "GyroY", "GyroZ", "MagX", "MagY", "MagZ"};
+  const char* three[] = {"Accel X", "Accel Y", "Accel Z", "Gyro X", "Gyro Y", "Gyro Z", "Mag X", "Mag Y", "Mag Z"};
+  const auto& table = measurementSeries();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    EXPECT_STREQ(table[i].name, one[i]);
+    EXPECT_STREQ(table[i].discrete_name, three[i]);
+    EXPECT_EQ(table[i].group, static_cast<SensorGroup>(i / 3));
+    // The stacked charts repeat blue, green, red in each chart.
+    EXPECT_EQ(table[i].discrete_colour, table[i % 3].colour);
+  }
+  EXPECT_EQ(table[1].colour, colours::green);
+  EXPECT_EQ(table[2].colour, colours::red);
+}
+
+}  // namespace
+}  // namespace zirn

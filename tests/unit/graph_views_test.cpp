@@ -1,0 +1,154 @@
+#include "state/app_state.h"
+#include "visualization/graph_series.h"
+#include "visualization/view_toggles.h"
+
+#include <gtest/gtest.h>
+
+namespace zirn {
+namespace {
+
+TEST(MeasurementPause, FreezesIndependentCopiesAndTakesFreshOnesEachTime) {
+  AppState state;
+  state.accX_data_list = {1.0, 2.0};
+  state.magZ_data_list = {9.0};
+  pauseMeasurementGraph(state);
+  EXPECT_TRUE(state.measurement_graph_paused);
+  EXPECT_EQ(state.measurement_graph_pause_button_color, colours::red);
+  EXPECT_EQ(state.measurement_graph_play_button_color, ZIRN_color);
+  EXPECT_EQ(state.accX_data_list_pause, (std::vector<double>{1.0, 2.0}));
+  EXPECT_EQ(state.magZ_data_list_pause, (std::vector<double>{9.0}));
+
+  std::vector<double> shown;
+  state.accX_data_list.append(3.0);
+  measurementValues(state, measurementSeries()[0], shown);
+  EXPECT_EQ(shown, (std::vector<double>{1.0, 2.0}));
+
+  state.resetRollingLists();  // GO, settings sent: the copies stay
+  EXPECT_EQ(state.accX_data_list_pause, (std::vector<double>{1.0, 2.0}));
+
+  state.accX_data_list.append(4.0);
+  pauseMeasurementGraph(state);  // paused again: fresh copy
+  EXPECT_EQ(state.accX_data_list_pause, (std::vector<double>{4.0}));
+
+  resumeMeasurementGraph(state);
+  EXPECT_FALSE(state.measurement_graph_paused);
+  EXPECT_EQ(state.measurement_graph_pause_button_color, ZIRN_color);
+  EXPECT_EQ(state.measurement_graph_play_button_color, colours::green);
+  EXPECT_EQ(state.accX_data_list_pause, (std::vector<double>{4.0}));
+  state.accX_data_list.append(5.0);
+  measurementValues(state, measurementSeries()[0], shown);
+  EXPECT_EQ(shown, (std::vector<double>{4.0, 5.0}));
+}
+
+TEST(AttitudePause, IsIndependentOfTheMeasurementGraphs) {
+  AppState state;
+  EXPECT_EQ(state.roll_data_list_pause, (std::vector<double>{0.0}));
+  state.roll_data_list = {10.0, 20.0};
+  pauseAttitudeGraph(state);
+  EXPECT_TRUE(state.attitude_graph_paused);
+  EXPECT_FALSE(state.measurement_graph_paused);
+  EXPECT_EQ(state.attitude_graph_pause_button_color, colours::red);
+  EXPECT_EQ(state.attitude_graph_play_button_color, ZIRN_color);
+  EXPECT_EQ(state.measurement_graph_pause_button_color, ZIRN_color);
+
+  state.roll_data_list.append(30.0);
+  std::vector<double> shown;
+  attitudeValues(state, attitudeLines()[0], shown);
+  EXPECT_EQ(shown, (std::vector<double>{10.0, 20.0}));
+
+  resumeAttitudeGraph(state);
+  EXPECT_EQ(state.attitude_graph_play_button_color, colours::green);
+  attitudeValues(state, attitudeLines()[0], shown);
+  EXPECT_EQ(shown, (std::vector<double>{10.0, 20.0, 30.0}));
+}
+
+struct Views {
+  bool attitude_locked, three_d_locked;
+  bool attitude, three_d, inertial;
+  Colour attitude_colour, three_d_colour, inertial_colour;
+  std::string attitude_tooltip, three_d_tooltip;
+  friend bool operator==(const Views&, const Views&) = default;
+};
+
+Views viewsOf(const AppState& s) {
+  return {s.attitude_graph_locked,          s.three_d_view_locked,    s.show_attitude_graph,
+          s.show_three_d_view,              s.show_inertial_graph,    s.show_attitude_graph_icon_color,
+          s.threeD_view_icon_color,         s.show_inertial_graph_icon_color,
+          s.attitude_graph_tooltip,         s.three_d_view_tooltip};
+}
+
+void PrintTo(const Views& v, std::ostream* os) {
+  *os << "locks " << v.attitude_locked << v.three_d_locked << " shown " << v.attitude << v.three_d << v.inertial
+      << std::hex << " colours " << v.attitude_colour << " " << v.three_d_colour << " " << v.inertial_colour
+      << " tooltips '" << v.attitude_tooltip << "' '" << v.three_d_tooltip << "'";
+}
+
+TEST(ViewLocks, FollowTheConnectedModel) {
+  using colours::green;
+  using colours::red;
+  using colours::white;
+  const std::string ahrs_only = "This Feature is for AHRS Models Only!";
+  const Views start_up{false, false, true, false, false, green, white, white, "Show Attitude Graph", "3D View"};
+  const Views imu_only{true, true, false, false, true, red, red, green, ahrs_only, ahrs_only};
+  const Views ahrs{false, false, true, true, true, green, green, green, "Show Attitude Graph", "3D View"};
+
+  AppState state;
+  EXPECT_EQ(viewsOf(state), start_up);
+
+  applyModelViews(state, "ZIRN-Motion-T16-KX-M");
+  EXPECT_EQ(viewsOf(state), imu_only);
+
+  // A port is chosen: only the tooltips go back.
+  restoreViewTooltips(state);
+  Views chosen = imu_only;
+  chosen.attitude_tooltip = "Show Attitude Graph";
+  chosen.three_d_tooltip = "3D View";
+  EXPECT_EQ(viewsOf(state), chosen);
+
+  applyModelViews(state, "ZIRN-Motion-T16");
+  EXPECT_EQ(viewsOf(state), ahrs);
+  applyModelViews(state, "Another-Model");
+  EXPECT_EQ(viewsOf(state), ahrs);
+}
+
+TEST(ViewButtons, LockedPanelsStayHiddenAndRedHoweverOftenPressed) {
+  AppState state;
+  applyModelViews(state, kImuOnlyModel);
+  for (int press = 0; press < 3; ++press) {
+    toggleAttitudeGraph(state);
+    toggleThreeDView(state);
+    EXPECT_FALSE(state.show_attitude_graph);
+    EXPECT_FALSE(state.show_three_d_view);
+    EXPECT_EQ(state.show_attitude_graph_icon_color, colours::red);
+    EXPECT_EQ(state.threeD_view_icon_color, colours::red);
+  }
+  toggleInertialGraph(state);  // never locked
+  EXPECT_FALSE(state.show_inertial_graph);
+  EXPECT_EQ(state.show_inertial_graph_icon_color, colours::white);
+}
+
+TEST(ViewButtons, EachPressFlipsItsPanelAndColour) {
+  struct Case {
+    void (*press)(AppState&);
+    bool AppState::*shown;
+    Colour AppState::*colour;
+  };
+  const Case cases[] = {
+      {toggleInertialGraph, &AppState::show_inertial_graph, &AppState::show_inertial_graph_icon_color},
+      {toggleAttitudeGraph, &AppState::show_attitude_graph, &AppState::show_attitude_graph_icon_color},
+      {toggleThreeDView, &AppState::show_three_d_view, &AppState::threeD_view_icon_color},
+  };
+  for (const Case& c : cases) {
+    AppState state;  // before any connection: nothing locked
+    const bool initially = state.*c.shown;
+    c.press(state);
+    EXPECT_EQ(state.*c.shown, !initially);
+    EXPECT_EQ(state.*c.colour, initially ? colours::white : colours::green);
+    c.press(state);
+    EXPECT_EQ(state.*c.shown, initially);
+    EXPECT_EQ(state.*c.colour, initially ? colours::green : colours::white);
+  }
+}
+
+}  // namespace
+}  // namespace zirn
