@@ -2,6 +2,7 @@
 
 #include "app/theme.h"
 #include "state/app_state.h"
+#include "visualization/widgets/visualization_group.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,7 +29,7 @@ TopBarHomePage::TopBarHomePage(AppState& state, QWidget* parent) : QWidget(paren
   row->addSpacing(8);
   row->addWidget(place("com_port_select_drop_down", this));        // 2
   row->addSpacing(24);
-  row->addWidget(place("graphs_and_3d_view_show_hide_container", this));  // 3
+  row->addWidget(new VisualizationGroup(state_, this));            // 3
   row->addWidget(place("GO_and_STOP_container", this));            // 4
   row->addWidget(place("Gyro_and_mag_calibration_container", this));  // 5
   row->addWidget(place("logging_container", this));                // 6

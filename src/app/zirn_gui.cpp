@@ -3,6 +3,7 @@
 #include "app/theme.h"
 #include "app/top_bar_home_page.h"
 #include "state/app_state.h"
+#include "visualization/widgets/graph_area.h"
 
 #include <QVBoxLayout>
 
@@ -31,8 +32,7 @@ ZirnGUI::ZirnGUI(AppState& state, QWidget* parent) : QMainWindow(parent), state_
   bar_layout->addWidget(top_bar_);
   column->addWidget(app_bar);
 
-  auto* graph_area = new QWidget(root);
-  graph_area->setObjectName("Graphand3DViewContainer");
+  auto* graph_area = new Graphand3DViewContainer(state_, root);
   auto* console_panel = new QWidget(root);
   console_panel->setObjectName("console_panel");
   column->addWidget(graph_area, 79);

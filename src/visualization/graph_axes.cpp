@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace zirn {
 
@@ -39,6 +40,18 @@ AxisSettings magAxis(MeasurementForm form) {
   return oneChart(form) ? symmetric("Magnetometer (mG)", 1000, 250) : symmetric("Mag(mGs)", 1000, 500);
 }
 
+AxisSettings measurementValueAxis(const AppState& state, SensorGroup group, MeasurementForm form) {
+  switch (group) {
+    case SensorGroup::accel:
+      return accelAxis(state.accel_graph_limit, form);
+    case SensorGroup::gyro:
+      return gyroAxis(state.gyro_graph_limit, form);
+    case SensorGroup::mag:
+      break;
+  }
+  return magAxis(form);
+}
+
 AxisSettings attitudeTimeAxis(const AppState& state) {
   return timeAxis("Time(s)", state.graph_timer_min, state.attitude_graph_oldest);
 }
@@ -64,12 +77,28 @@ double labelInterval(const AxisSettings& axis, double length_px, int labels_per_
   return axis.interval * std::max(1.0, multiple);
 }
 
-int labelDecimals(double min, double interval) {
-  const auto whole = [](double v) { return std::abs(v - std::round(v)) <= 1e-9 * std::max(1.0, std::abs(v)); };
-  double scale = 1;
-  for (int decimals = 0; decimals < 3; ++decimals, scale *= 10)
-    if (whole(min * scale) && whole(interval * scale)) return decimals;
-  return 3;
+namespace {
+constexpr long long kMaxLabels = 1000;  // a bound for absurd settings
+}  // namespace
+
+std::vector<AxisLabel> axisLabels(const AxisSettings& axis, double interval) {
+  std::vector<AxisLabel> labels;
+  const double span = axis.max - axis.min;
+  if (!(interval > 0) || !(span >= 0)) return labels;
+  const double slack = span * 1e-9;
+  for (long long k = 0; k <= kMaxLabels; ++k) {
+    double value = axis.min + static_cast<double>(k) * interval;
+    if (value > axis.max + slack) break;
+    if (value > axis.max) value = axis.max;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f", value);
+    std::string text = buf;
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    if (text == "-0") text = "0";
+    labels.push_back({value, text});
+  }
+  return labels;
 }
 
 }  // namespace zirn

@@ -3,6 +3,7 @@
 // an axis only when these values change.
 
 #include <string>
+#include <vector>
 
 namespace zirn {
 
@@ -18,11 +19,13 @@ struct AxisSettings {
 
 // One chart with three value axes, or three stacked charts.
 enum class MeasurementForm { one_chart, three_charts };
+enum class SensorGroup { accel, gyro, mag };
 
 AxisSettings measurementTimeAxis(const AppState& state, MeasurementForm form);
 AxisSettings accelAxis(double accel_graph_limit, MeasurementForm form);
 AxisSettings gyroAxis(double gyro_graph_limit, MeasurementForm form);
 AxisSettings magAxis(MeasurementForm form);
+AxisSettings measurementValueAxis(const AppState& state, SensorGroup group, MeasurementForm form);
 AxisSettings attitudeTimeAxis(const AppState& state);
 AxisSettings attitudeValueAxis(const AppState& state);
 
@@ -35,7 +38,15 @@ AxisSettings drawableAxis(AxisSettings axis);
 // smallest whole multiple of it that keeps the labels apart.
 double labelInterval(const AxisSettings& axis, double length_px, int labels_per_100px);
 
-// Decimals (0 to 3) that the labels min + k × interval need.
-int labelDecimals(double min, double interval);
+struct AxisLabel {
+  double value;
+  std::string text;
+  friend bool operator==(const AxisLabel&, const AxisLabel&) = default;
+};
+
+// The labels min, min + interval, … up to max: each value computed afresh,
+// not summed, so the last one lands on max; texts with up to 3 decimals and
+// no trailing zeros, and never "-0".
+std::vector<AxisLabel> axisLabels(const AxisSettings& axis, double interval);
 
 }  // namespace zirn

@@ -3,12 +3,11 @@
 // Pause / Resume actions that switch the graphs onto frozen copies.
 
 #include "state/app_state.h"
+#include "visualization/graph_axes.h"
 
 #include <array>
 
 namespace zirn {
-
-enum class SensorGroup { accel, gyro, mag };
 
 struct MeasurementSeries {
   const char* name;           // legend text in the one-chart form

@@ -136,15 +136,37 @@ TEST(AxisLabels, IntervalGrowsByWholeStepsUntilTheLabelsFit) {
         << c.axis.min << " " << c.length_px;
 }
 
-TEST(AxisLabels, UseTheDecimalsTheirValuesNeedUpToThree) {
+std::vector<std::string> texts(const std::vector<AxisLabel>& labels) {
+  std::vector<std::string> out;
+  for (const AxisLabel& l : labels) out.push_back(l.text);
+  return out;
+}
+
+TEST(AxisLabels, RunFromMinimumToMaximumWithUpToThreeDecimals) {
+  using Texts = std::vector<std::string>;
   struct Case {
-    double min, interval;
-    int decimals;
+    AxisSettings axis;
+    double interval;
+    Texts expected;
   };
-  const Case cases[] = {{-2.56, 0.32, 2}, {-180, 30, 0},   {-kPi, kPi / 6, 3}, {-2, 0.125, 3},
-                        {-5, 0.625, 3},   {-1000, 250, 0}, {-16, 4, 0},        {-0.25, 0.03125, 3},
-                        {-2, 0.5, 1}};
-  for (const Case& c : cases) EXPECT_EQ(labelDecimals(c.min, c.interval), c.decimals) << c.min << " " << c.interval;
+  const Case cases[] = {
+      {{"", -2.56, 0, 0.32}, 0.32, {"-2.56", "-2.24", "-1.92", "-1.6", "-1.28", "-0.96", "-0.64", "-0.32", "0"}},
+      {{"", -2, -1, 0.125}, 0.125, {"-2", "-1.875", "-1.75", "-1.625", "-1.5", "-1.375", "-1.25", "-1.125", "-1"}},
+      {{"", -180, 180, 30}, 60, {"-180", "-120", "-60", "0", "60", "120", "180"}},
+      {{"", -kPi, kPi, kPi / 6},
+       kPi / 6,
+       {"-3.142", "-2.618", "-2.094", "-1.571", "-1.047", "-0.524", "0", "0.524", "1.047", "1.571", "2.094", "2.618",
+        "3.142"}},
+      {{"", -5, 0, 0.625}, 1.25, {"-5", "-3.75", "-2.5", "-1.25", "0"}},
+      {{"", -0.25, 0, 0.03125}, 0.0625, {"-0.25", "-0.188", "-0.125", "-0.062", "0"}},
+      {{"", -1000, 1000, 250}, 0, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(texts(axisLabels(c.axis, c.interval)), c.expected) << c.axis.min;
+
+  // The last label sits exactly on the maximum, however the steps add up.
+  const std::vector<AxisLabel> radians = axisLabels({"", -kPi, kPi, kPi / 6}, kPi / 6);
+  EXPECT_EQ(radians.back().value, kPi);
+  EXPECT_EQ(radians.front().value, -kPi);
 }
 
 TEST(MeasurementSeries, LegendOrderNamesAndGroups) {

@@ -1,0 +1,61 @@
+#include "visualization/widgets/graph_area.h"
+
+#include "app/theme.h"
+#include "state/app_state.h"
+#include "visualization/widgets/attitude_graph.h"
+#include "visualization/widgets/measurement_graph.h"
+
+#include <QHBoxLayout>
+#include <QTimer>
+
+namespace zirn {
+
+namespace {
+// Shows or hides a panel; returns true when it has just been hidden.
+bool place(QWidget* panel, bool shown) {
+  if (panel->isVisibleTo(panel->parentWidget()) == shown) return false;
+  panel->setVisible(shown);
+  return !shown;
+}
+}  // namespace
+
+Graphand3DViewContainer::Graphand3DViewContainer(AppState& state, QWidget* parent)
+    : QWidget(parent), state_(state) {
+  setObjectName("Graphand3DViewContainer");
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+
+  attitude_ = new AttitudeGraph(state_, this);
+  measurement_ = new MeasurementGraph(state_, this);
+  placeholder_ = new QWidget(this);
+  placeholder_->setObjectName("graph_area_placeholder");
+  placeholder_->setAttribute(Qt::WA_StyledBackground);
+  placeholder_->setStyleSheet(
+      QString("#graph_area_placeholder { border-right: 1px solid %1; }").arg(cssColour(ZIRN_color)));
+  three_d_ = new QWidget(this);
+  three_d_->setObjectName("three_dimention_view");
+
+  // The graphs and the placeholder share the width the 3D view leaves.
+  row->addWidget(attitude_, 1);
+  row->addWidget(measurement_, 1);
+  row->addWidget(placeholder_, 1);
+  row->addWidget(three_d_, 0, Qt::AlignTop);
+
+  timer_ = new QTimer(this);
+  timer_->setInterval(50);
+  connect(timer_, &QTimer::timeout, this, &Graphand3DViewContainer::tick);
+  tick();
+  timer_->start();
+}
+
+void Graphand3DViewContainer::tick() {
+  if (place(attitude_, state_.show_attitude_graph)) attitude_->forgetEditorTexts();
+  if (place(measurement_, state_.show_inertial_graph)) measurement_->forgetEditorTexts();
+  place(placeholder_, !state_.show_attitude_graph && !state_.show_inertial_graph);
+  place(three_d_, state_.show_three_d_view);
+  if (state_.show_attitude_graph) attitude_->refresh();
+  if (state_.show_inertial_graph) measurement_->refresh();
+}
+
+}  // namespace zirn

@@ -1,0 +1,301 @@
+#include "visualization/widgets/graph_parts.h"
+
+#include "app/icons.h"
+#include "app/theme.h"
+#include "state/app_state.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLegend>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <QToolButton>
+#include <QCategoryAxis>
+
+namespace zirn {
+
+namespace {
+QFont pixelFont(int pixel_size) {
+  QFont font;
+  font.setPixelSize(pixel_size);
+  return font;
+}
+
+// Draws check box indicators as a rounded box: filled in ZIRN_color with a
+// white tick when ticked, outlined in ZIRN_color otherwise.
+class GraphCheckStyle : public QProxyStyle {
+ public:
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element != PE_IndicatorCheckBox) {
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+      return;
+    }
+    const QRectF box = QRectF(option->rect).adjusted(1.5, 1.5, -1.5, -1.5);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QColor zirn = qcolour(ZIRN_color);
+    if (option->state & State_On) {
+      painter->setPen(Qt::NoPen);
+      painter->setBrush(zirn);
+      painter->drawRoundedRect(box, 2, 2);
+      QPainterPath tick;
+      tick.moveTo(box.left() + box.width() * 0.22, box.top() + box.height() * 0.52);
+      tick.lineTo(box.left() + box.width() * 0.42, box.top() + box.height() * 0.72);
+      tick.lineTo(box.left() + box.width() * 0.80, box.top() + box.height() * 0.30);
+      painter->setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      painter->setBrush(Qt::NoBrush);
+      painter->drawPath(tick);
+    } else {
+      painter->setPen(QPen(zirn, 1.5));
+      painter->setBrush(Qt::NoBrush);
+      painter->drawRoundedRect(box, 2, 2);
+    }
+    painter->restore();
+  }
+};
+
+QStyle* graphCheckStyle() {
+  static QStyle* style = new GraphCheckStyle;  // lives as long as the application
+  return style;
+}
+
+QToolButton* headerButton(const QString& tooltip, const QString& name, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setToolTip(tooltip);
+  button->setFixedSize(35, 35);
+  button->setIconSize(QSize(25, 25));
+  button->setCursor(Qt::PointingHandCursor);
+  const QString zirn = cssColour(ZIRN_color);
+  button->setStyleSheet(QString("QToolButton { background: %1; border: none; border-left: 1px solid %2;"
+                                " border-bottom: 1px solid %2; border-radius: 4px; padding: 0px; }"
+                                "QToolButton:hover { background: %3; }")
+                            .arg(cssColour(ZIRN_icon_color), zirn, cssColour(ZIRN_color_4)));
+  return button;
+}
+
+void styleAxis(QCategoryAxis* axis) {
+  axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  axis->setGridLinePen(QPen(qcolour(ZIRN_color_2), 0.7));
+  axis->setMinorGridLineVisible(false);
+  axis->setLabelsFont(pixelFont(12));
+  axis->setTitleFont(pixelFont(12));
+}
+}  // namespace
+
+QLabel* graphLabel(const QString& text, int pixel_size, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setFont(pixelFont(pixel_size));
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, qcolour(ZIRN_color));
+  label->setPalette(palette);
+  return label;
+}
+
+BoundCheckBox::BoundCheckBox(AppState& state, bool AppState::*field, const QString& text, QWidget* parent)
+    : QCheckBox(text, parent), state_(state), field_(field) {
+  setStyle(graphCheckStyle());
+  setFont(pixelFont(12));
+  setChecked(state_.*field_);
+  connect(this, &QCheckBox::clicked, this, [this](bool checked) {
+    if (on_click_)
+      on_click_(state_);
+    else
+      state_.*field_ = checked;
+    refresh();
+  });
+}
+
+void BoundCheckBox::setClickAction(std::function<void(AppState&)> on_click) { on_click_ = std::move(on_click); }
+
+void BoundCheckBox::refresh() {
+  if (isChecked() != state_.*field_) setChecked(state_.*field_);
+}
+
+CheckBoxRow::CheckBoxRow(AppState& state, const QString& name, const QString& caption,
+                         std::initializer_list<BoxSpec> boxes, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(name);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(30, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(graphLabel(caption, 12, this));
+  for (const BoxSpec& spec : boxes) {
+    auto* box = new BoundCheckBox(state, spec.field, spec.text, this);
+    box->setObjectName(spec.name);
+    boxes_.push_back(box);
+    row->addWidget(box);
+  }
+  row->addStretch(1);
+}
+
+void CheckBoxRow::refresh() {
+  for (BoundCheckBox* box : boxes_) box->refresh();
+}
+
+QWidget* graphSettingsHeading(QWidget* parent) {
+  auto* heading = new QWidget(parent);
+  auto* row = new QHBoxLayout(heading);
+  row->setContentsMargins(20, 0, 0, 0);
+  row->addWidget(graphLabel("Graph Settings", 16, heading));
+  row->addStretch(1);
+  return heading;
+}
+
+GraphHeader::GraphHeader(const QString& title, const QString& resume_tooltip, const QString& pause_tooltip,
+                         const QString& name_prefix, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(name_prefix + "_header");
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(15, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(graphLabel(title, 24, this), 1);
+  resume_ = headerButton(resume_tooltip, name_prefix + "_resume_button", this);
+  pause_ = headerButton(pause_tooltip, name_prefix + "_pause_button", this);
+  row->addWidget(resume_);
+  row->addWidget(pause_);
+}
+
+void GraphHeader::refresh(Colour play_colour, Colour pause_colour) {
+  if (play_colour != play_colour_) {
+    play_colour_ = play_colour;
+    resume_->setIcon(materialIcon(icon::play_circle_filled, qcolour(play_colour), 25));
+  }
+  if (pause_colour != pause_colour_) {
+    pause_colour_ = pause_colour;
+    pause_->setIcon(materialIcon(icon::pause_circle_filled, qcolour(pause_colour), 25));
+  }
+}
+
+namespace {
+QChart* graphChart(bool animate_axes) {
+  auto* chart = new QChart();
+  chart->setTitle(QString());
+  chart->setMargins(QMargins(10, 10, 10, 10));
+  chart->setBackgroundRoundness(0);
+  chart->setBackgroundBrush(Qt::white);
+  chart->setBackgroundPen(Qt::NoPen);
+  chart->setPlotAreaBackgroundVisible(true);
+  chart->setPlotAreaBackgroundBrush(Qt::white);
+  chart->setPlotAreaBackgroundPen(QPen(qcolour(ZIRN_color_2), 0.7));
+  // Series animations restart on every new set of points and never finish;
+  // only a changed axis range may move smoothly.
+  chart->setAnimationOptions(animate_axes ? QChart::GridAxisAnimations : QChart::NoAnimation);
+  QLegend* legend = chart->legend();
+  legend->setVisible(true);
+  legend->setAlignment(Qt::AlignBottom);
+  legend->setMarkerShape(QLegend::MarkerShapeFromSeries);
+  legend->setFont(pixelFont(12));
+  legend->setBackgroundVisible(false);
+  return chart;
+}
+
+QChartView* graphView(QChart* chart, const QString& name, QWidget* parent) {
+  auto* view = new QChartView(chart, parent);
+  view->setObjectName(name);
+  view->setRenderHint(QPainter::Antialiasing, false);
+  view->setFrameShape(QFrame::NoFrame);
+  view->setRubberBand(QChartView::NoRubberBand);
+  view->setInteractive(false);
+  view->setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
+  view->setMinimumSize(200, 120);
+  return view;
+}
+}  // namespace
+
+AxisBinding::AxisBinding(QChart* chart, Qt::Alignment side, int labels_per_100px)
+    : axis_(new QCategoryAxis(chart)), labels_per_100px_(labels_per_100px) {
+  styleAxis(axis_);
+  chart->addAxis(axis_, side);
+}
+
+void AxisBinding::apply(const AxisSettings& wanted) {
+  if (requested_once_ && wanted == requested_) return;
+  const bool first = !requested_once_;
+  requested_once_ = true;
+  requested_ = wanted;
+  const AxisSettings drawable = drawableAxis(wanted);
+  if (first || drawable.title != drawn_.title) {
+    axis_->setTitleText(QString::fromStdString(drawable.title));
+    axis_->setTitleVisible(!drawable.title.empty());
+  }
+  if (first || drawable.min != drawn_.min || drawable.max != drawn_.max) axis_->setRange(drawable.min, drawable.max);
+  drawn_ = drawable;
+  relabel();
+}
+
+void AxisBinding::setLength(double length_px) {
+  if (length_px == length_px_) return;
+  length_px_ = length_px;
+  relabel();
+}
+
+void AxisBinding::relabel() {
+  if (!requested_once_) return;
+  // Before the first layout the length is unknown; the stated interval stands.
+  const double interval = length_px_ > 0 ? labelInterval(drawn_, length_px_, labels_per_100px_) : drawn_.interval;
+  std::vector<AxisLabel> labels = axisLabels(drawn_, interval);
+  if (labels == labels_) return;
+  labels_ = std::move(labels);
+  for (const QString& old : axis_->categoriesLabels()) axis_->remove(old);
+  axis_->setStartValue(drawn_.min);
+  // The first category is empty so that the minimum gets a label too.
+  for (const AxisLabel& label : labels_) axis_->append(QString::fromStdString(label.text), label.value);
+}
+
+SeriesFeed::SeriesFeed(QChart* chart, const QString& name, Colour colour, int width, QAbstractAxis* x_axis,
+                       QAbstractAxis* y_axis)
+    : series_(new QLineSeries(chart)) {
+  series_->setName(name);
+  series_->setPen(QPen(qcolour(colour), width));
+  series_->setPointsVisible(false);
+  series_->setPointLabelsVisible(false);
+  series_->setUseOpenGL(false);
+  chart->addSeries(series_);
+  series_->attachAxis(x_axis);
+  series_->attachAxis(y_axis);
+}
+
+void SeriesFeed::setShown(bool shown) {
+  if (shown == shown_) return;
+  shown_ = shown;
+  series_->setVisible(shown);
+}
+
+bool SeriesFeed::show(const std::vector<ChartData>& points) {
+  if (points == points_) return false;
+  points_ = points;
+  QList<QPointF> list;
+  list.reserve(static_cast<qsizetype>(points.size()));
+  for (const ChartData& p : points) list.append(QPointF(p.x, p.y));
+  series_->replace(list);
+  return true;
+}
+
+GraphChart::GraphChart(const QString& name, bool animate_axes, QWidget* parent)
+    : chart_(graphChart(animate_axes)), view_(graphView(chart_, name, parent)) {
+  QObject::connect(chart_, &QChart::plotAreaChanged, view_, [this](const QRectF& area) {
+    for (std::size_t i = 0; i < axes_.size(); ++i) axes_[i]->setLength(horizontal_[i] ? area.width() : area.height());
+  });
+}
+
+GraphChart::~GraphChart() { QObject::disconnect(chart_, nullptr, view_, nullptr); }
+
+AxisBinding& GraphChart::addAxis(Qt::Alignment side, int labels_per_100px) {
+  axes_.push_back(std::make_unique<AxisBinding>(chart_, side, labels_per_100px));
+  horizontal_.push_back(side == Qt::AlignBottom || side == Qt::AlignTop);
+  return *axes_.back();
+}
+
+SeriesFeed& GraphChart::addSeries(const QString& name, Colour colour, int width, AxisBinding& x, AxisBinding& y) {
+  series_.push_back(std::make_unique<SeriesFeed>(chart_, name, colour, width, x.axis(), y.axis()));
+  return *series_.back();
+}
+
+}  // namespace zirn
