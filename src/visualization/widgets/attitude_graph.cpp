@@ -36,8 +36,7 @@ AttitudeGraph::AttitudeGraph(AppState& state, QWidget* parent) : QWidget(parent)
   });
   column->addWidget(header_);
 
-  // Unit changes jump: an animated value axis would show degrees on a radian scale.
-  chart_ = std::make_unique<GraphChart>("attitude_chart", false, this);
+  chart_ = std::make_unique<GraphChart>("attitude_chart", this);
   time_ = &chart_->addAxis(Qt::AlignBottom, 5);
   value_ = &chart_->addAxis(Qt::AlignLeft, 3);
   const auto& lines = attitudeLines();

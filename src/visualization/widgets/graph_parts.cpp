@@ -174,7 +174,7 @@ void GraphHeader::refresh(Colour play_colour, Colour pause_colour) {
 }
 
 namespace {
-QChart* graphChart(bool animate_axes) {
+QChart* graphChart() {
   auto* chart = new QChart();
   chart->setTitle(QString());
   chart->setMargins(QMargins(10, 10, 10, 10));
@@ -184,9 +184,10 @@ QChart* graphChart(bool animate_axes) {
   chart->setPlotAreaBackgroundVisible(true);
   chart->setPlotAreaBackgroundBrush(Qt::white);
   chart->setPlotAreaBackgroundPen(QPen(qcolour(ZIRN_color_2), 0.7));
-  // Series animations restart on every new set of points and never finish;
-  // only a changed axis range may move smoothly.
-  chart->setAnimationOptions(animate_axes ? QChart::GridAxisAnimations : QChart::NoAnimation);
+  // No animations: series animations restart on every new set of points and
+  // never finish, and an animated category axis reads past its labels when
+  // they change mid-animation (Qt Charts 6.4 crashes).
+  chart->setAnimationOptions(QChart::NoAnimation);
   QLegend* legend = chart->legend();
   legend->setVisible(true);
   legend->setAlignment(Qt::AlignBottom);
@@ -278,8 +279,8 @@ bool SeriesFeed::show(const std::vector<ChartData>& points) {
   return true;
 }
 
-GraphChart::GraphChart(const QString& name, bool animate_axes, QWidget* parent)
-    : chart_(graphChart(animate_axes)), view_(graphView(chart_, name, parent)) {
+GraphChart::GraphChart(const QString& name, QWidget* parent)
+    : chart_(graphChart()), view_(graphView(chart_, name, parent)) {
   QObject::connect(chart_, &QChart::plotAreaChanged, view_, [this](const QRectF& area) {
     for (std::size_t i = 0; i < axes_.size(); ++i) axes_[i]->setLength(horizontal_[i] ? area.width() : area.height());
   });

@@ -126,7 +126,7 @@ class SeriesFeed {
 // OpenGL or antialiasing. Its axes' label spacing follows its plot area.
 class GraphChart {
  public:
-  GraphChart(const QString& name, bool animate_axes, QWidget* parent);
+  GraphChart(const QString& name, QWidget* parent);
   ~GraphChart();
   AxisBinding& addAxis(Qt::Alignment side, int labels_per_100px);
   SeriesFeed& addSeries(const QString& name, Colour colour, int width, AxisBinding& x, AxisBinding& y);

@@ -126,7 +126,7 @@ MeasurementGraph::MeasurementGraph(AppState& state, QWidget* parent) : QWidget(p
 MeasurementGraph::~MeasurementGraph() = default;
 
 void MeasurementGraph::buildOneChart() {
-  auto chart = std::make_unique<GraphChart>("measurement_one_graph_widget", true, this);
+  auto chart = std::make_unique<GraphChart>("measurement_one_graph_widget", this);
   AxisBinding& time = chart->addAxis(Qt::AlignBottom, kTimeLabelsPer100px);
   one_.value = {&chart->addAxis(Qt::AlignLeft, kValueLabelsPer100px),
                 &chart->addAxis(Qt::AlignRight, kValueLabelsPer100px),
@@ -152,7 +152,7 @@ void MeasurementGraph::buildThreeCharts() {
   column->setSpacing(0);
   const auto& table = measurementSeries();
   for (std::size_t group = 0; group < 3; ++group) {
-    auto chart = std::make_unique<GraphChart>(names[group], true, three_.widget);
+    auto chart = std::make_unique<GraphChart>(names[group], three_.widget);
     three_.time[group] = &chart->addAxis(Qt::AlignBottom, kTimeLabelsPer100px);
     three_.value[group] = &chart->addAxis(Qt::AlignLeft, kValueLabelsPer100px);
     for (std::size_t i = group * 3; i < group * 3 + 3; ++i)

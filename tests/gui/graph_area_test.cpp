@@ -1,0 +1,319 @@
+#include "state/app_state.h"
+#include "visualization/graph_series.h"
+#include "visualization/view_toggles.h"
+#include "visualization/widgets/attitude_graph.h"
+#include "visualization/widgets/graph_area.h"
+#include "visualization/widgets/measurement_graph.h"
+#include "visualization/widgets/visualization_group.h"
+
+#include <QApplication>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QCheckBox>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+
+namespace zirn {
+namespace {
+
+QLineSeries* seriesNamed(QChart* chart, const QString& name) {
+  for (QAbstractSeries* s : chart->series())
+    if (s->name() == name) return static_cast<QLineSeries*>(s);
+  return nullptr;
+}
+
+std::vector<double> yValues(QLineSeries* series) {
+  std::vector<double> ys;
+  for (const QPointF& p : series->points()) ys.push_back(p.y());
+  return ys;
+}
+
+bool legendShows(QChart* chart, QLineSeries* series) {
+  const QList<QLegendMarker*> markers = chart->legend()->markers(series);
+  return !markers.isEmpty() && markers.front()->isVisible();
+}
+
+QCategoryAxis* verticalAxis(QChart* chart, Qt::Alignment side) {
+  for (QAbstractAxis* a : chart->axes(Qt::Vertical))
+    if (a->alignment() == side) return static_cast<QCategoryAxis*>(a);
+  return nullptr;
+}
+
+class GraphArea : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state.odr = 100;
+    state.graph_timer_min = state.graph_timer_min_imu = -2.56;
+    state.accel_graph_limit = 16;
+    applyModelViews(state, "ZIRN-Motion-T16");
+    state.resetRollingLists();
+    stream(3);
+    area = std::make_unique<Graphand3DViewContainer>(state, nullptr);
+    area->resize(1600, 800);
+    area->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(area.get()));
+  }
+
+  // The next n samples of every list: accX gets next, next + 1, …
+  void stream(int n) {
+    for (int i = 0; i < n; ++i, ++next) {
+      for (const MeasurementSeries& s : measurementSeries()) (state.*s.live).append(next);
+      for (const AttitudeLine& l : attitudeLines()) (state.*l.live).append(next);
+    }
+  }
+
+  template <class W = QWidget>
+  W* find(const char* name) {
+    W* w = area->findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+
+  void click(const char* name) { QTest::mouseClick(find(name), Qt::LeftButton); }
+
+  QChart* oneChart() { return area->measurementGraph()->oneChart(); }
+
+  AppState state;
+  double next = 0;
+  std::unique_ptr<Graphand3DViewContainer> area;
+};
+
+TEST_F(GraphArea, PauseFreezesTheMeasurementGraphsAndASecondPauseTakesFreshData) {
+  area->tick();
+  QLineSeries* acc_x = seriesNamed(oneChart(), "AccX");
+  ASSERT_NE(acc_x, nullptr);
+  EXPECT_EQ(yValues(acc_x), (std::vector<double>{0, 1, 2}));
+
+  click("measurement_graph_pause_button");
+  EXPECT_EQ(state.measurement_graph_pause_button_color, colours::red);
+  stream(2);
+  area->tick();
+  EXPECT_EQ(yValues(acc_x), (std::vector<double>{0, 1, 2}));
+  EXPECT_DOUBLE_EQ(acc_x->points().front().x(), -0.03);
+
+  click("measurement_graph_pause_button");
+  stream(1);
+  area->tick();
+  EXPECT_EQ(yValues(acc_x), (std::vector<double>{0, 1, 2, 3, 4}));
+
+  click("measurement_graph_resume_button");
+  EXPECT_EQ(state.measurement_graph_play_button_color, colours::green);
+  area->tick();
+  EXPECT_EQ(yValues(acc_x), (std::vector<double>{0, 1, 2, 3, 4, 5}));
+  EXPECT_FALSE(state.attitude_graph_paused);
+}
+
+TEST_F(GraphArea, PauseFreezesTheAttitudeGraphAndTheUnitStillApplies) {
+  click("attitude_graph_pause_button");
+  stream(1);
+  click("attitude_unit_radian");
+  area->tick();
+  QChart* chart = area->attitudeGraph()->chart();
+  QLineSeries* roll = seriesNamed(chart, "Roll");
+  ASSERT_NE(roll, nullptr);
+  EXPECT_EQ(yValues(roll), (std::vector<double>{0, 1.0 / 180 * 3.141592653589793, 2.0 / 180 * 3.141592653589793}));
+  QCategoryAxis* value = verticalAxis(chart, Qt::AlignLeft);
+  EXPECT_EQ(value->titleText(), "Radian(rad)");
+  EXPECT_DOUBLE_EQ(value->max(), 3.141592653589793);
+
+  // The ticked box stays ticked when clicked again.
+  click("attitude_unit_radian");
+  EXPECT_TRUE(find<QCheckBox>("attitude_unit_radian")->isChecked());
+  EXPECT_FALSE(find<QCheckBox>("attitude_unit_degree")->isChecked());
+  click("attitude_unit_degree");
+  area->tick();
+  EXPECT_EQ(yValues(roll), (std::vector<double>{0, 1, 2}));
+  EXPECT_EQ(value->titleText(), QString::fromUtf8("Degree(°)"));
+
+  click("attitude_graph_resume_button");
+  area->tick();
+  EXPECT_EQ(yValues(roll).size(), 4u);
+}
+
+TEST_F(GraphArea, ClearedShowFlagsRemoveTheirLinesButKeepTheAxes) {
+  click("show_accel_x");
+  click("show_accel_y");
+  click("show_accel_z");
+  EXPECT_FALSE(state.show_accel_x || state.show_accel_y || state.show_accel_z);
+  area->tick();
+  for (const char* name : {"AccX", "AccY", "AccZ"}) {
+    QLineSeries* s = seriesNamed(oneChart(), name);
+    EXPECT_FALSE(s->isVisible()) << name;
+    EXPECT_FALSE(legendShows(oneChart(), s)) << name;
+  }
+  EXPECT_TRUE(legendShows(oneChart(), seriesNamed(oneChart(), "GyroX")));
+  QCategoryAxis* accel = verticalAxis(oneChart(), Qt::AlignLeft);
+  EXPECT_EQ(accel->min(), -16);
+  EXPECT_EQ(accel->max(), 16);
+  EXPECT_EQ(accel->titleText(), "Accelerometer (g)");
+
+  click("discrete_graph");
+  area->tick();
+  EXPECT_EQ(area->measurementGraph()->shownForm(), MeasurementForm::three_charts);
+  QChart* accel_chart = area->measurementGraph()->threeCharts()[0];
+  EXPECT_TRUE(accel_chart->isVisible());
+  for (const char* name : {"Accel X", "Accel Y", "Accel Z"}) EXPECT_FALSE(seriesNamed(accel_chart, name)->isVisible());
+  EXPECT_EQ(verticalAxis(accel_chart, Qt::AlignLeft)->max(), 16);
+  EXPECT_TRUE(seriesNamed(area->measurementGraph()->threeCharts()[1], "Gyro X")->isVisible());
+
+  click("show_accel_y");
+  area->tick();
+  EXPECT_TRUE(seriesNamed(accel_chart, "Accel Y")->isVisible());
+}
+
+TEST_F(GraphArea, DiscreteFormWhilePausedShowsTheFrozenCopies) {
+  click("measurement_graph_pause_button");
+  stream(5);
+  click("discrete_graph");
+  area->tick();
+  ASSERT_EQ(area->measurementGraph()->shownForm(), MeasurementForm::three_charts);
+  const auto charts = area->measurementGraph()->threeCharts();
+  EXPECT_EQ(yValues(seriesNamed(charts[0], "Accel X")), (std::vector<double>{0, 1, 2}));
+  EXPECT_EQ(yValues(seriesNamed(charts[2], "Mag Z")), (std::vector<double>{0, 1, 2}));
+  EXPECT_TRUE(find<QWidget>("measurement_three_graphs_widget")->isVisible());
+}
+
+TEST_F(GraphArea, ATickWithNothingNewLeavesSeriesAndAxesAlone) {
+  area->tick();
+  QLineSeries* roll = seriesNamed(area->attitudeGraph()->chart(), "Roll");
+  QLineSeries* mag_z = seriesNamed(oneChart(), "MagZ");
+  QSignalSpy roll_replaced(roll, &QXYSeries::pointsReplaced);
+  QSignalSpy mag_replaced(mag_z, &QXYSeries::pointsReplaced);
+  QSignalSpy range(verticalAxis(oneChart(), Qt::AlignLeft), &QValueAxis::rangeChanged);
+  QSignalSpy labels(verticalAxis(oneChart(), Qt::AlignLeft), &QCategoryAxis::categoriesChanged);
+  for (int i = 0; i < 3; ++i) area->tick();
+  EXPECT_EQ(roll_replaced.count(), 0);
+  EXPECT_EQ(mag_replaced.count(), 0);
+  EXPECT_EQ(range.count(), 0);
+  EXPECT_EQ(labels.count(), 0);
+
+  stream(1);
+  area->tick();
+  EXPECT_EQ(roll_replaced.count(), 1);
+  EXPECT_EQ(mag_replaced.count(), 1);
+  EXPECT_EQ(range.count(), 0);
+
+  state.accel_graph_limit = 8;
+  area->tick();
+  EXPECT_EQ(range.count(), 1);
+  EXPECT_EQ(mag_replaced.count(), 1);
+}
+
+TEST_F(GraphArea, WithoutAPositiveRateTheChartsShowAxesAndNoPoints) {
+  state.odr = 0;
+  state.graph_timer_min_imu = -std::numeric_limits<double>::infinity();
+  area->tick();
+  EXPECT_EQ(seriesNamed(oneChart(), "AccX")->count(), 0);
+  EXPECT_EQ(seriesNamed(area->attitudeGraph()->chart(), "Yaw")->count(), 0);
+  QAbstractAxis* time = oneChart()->axes(Qt::Horizontal).front();
+  EXPECT_EQ(static_cast<QCategoryAxis*>(time)->min(), -1);
+  EXPECT_EQ(static_cast<QCategoryAxis*>(time)->max(), 0);
+}
+
+TEST_F(GraphArea, TimeFieldsFilterWhatIsTypedAndApplyOnEnterOrTab) {
+  state.odr = 50;
+  auto* oldest = find<QLineEdit>("X_axis_time_limits_widget_imu_oldest");
+  auto* newest = find<QLineEdit>("X_axis_time_limits_widget_imu_newest");
+  oldest->setFocus();
+  QTest::keyClicks(oldest, "a7");
+  EXPECT_EQ(oldest->text(), "5");
+  QTest::keyClick(oldest, Qt::Key_Return);
+  EXPECT_EQ(state.graph_timer_min_imu, -5.0);
+  EXPECT_EQ(state.graph_timer_min, -2.56);  // the attitude graph keeps its own window
+
+  newest->setFocus();
+  QTest::keyClick(newest, Qt::Key_Return);  // empty: nothing happens
+  EXPECT_EQ(state.measurement_graph_oldest, 0.0);
+  QTest::keyClicks(newest, "x2");
+  EXPECT_EQ(newest->text(), "2");
+  QTest::keyClick(newest, Qt::Key_Tab);
+  EXPECT_EQ(state.measurement_graph_oldest, -2.0);
+
+  area->tick();
+  QCategoryAxis* time = static_cast<QCategoryAxis*>(oneChart()->axes(Qt::Horizontal).front());
+  EXPECT_EQ(time->min(), -5);
+  EXPECT_EQ(time->max(), -2);
+
+  // Hiding the panel drops the field texts; the window stays.
+  state.show_inertial_graph = false;
+  area->tick();
+  state.show_inertial_graph = true;
+  area->tick();
+  EXPECT_TRUE(oldest->text().isEmpty());
+  EXPECT_TRUE(newest->text().isEmpty());
+  EXPECT_EQ(state.graph_timer_min_imu, -5.0);
+}
+
+TEST_F(GraphArea, PanelsFollowTheirFlagsWithThePlaceholderWhenNoGraphIsShown) {
+  struct Case {
+    bool attitude, inertial, three_d;
+    bool placeholder;
+  };
+  const Case cases[] = {
+      {true, true, true, false}, {false, false, true, true}, {true, false, false, false},
+      {false, true, true, false}, {false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    state.show_attitude_graph = c.attitude;
+    state.show_inertial_graph = c.inertial;
+    state.show_three_d_view = c.three_d;
+    area->tick();
+    QApplication::processEvents();
+    EXPECT_EQ(area->attitudeGraph()->isVisible(), c.attitude);
+    EXPECT_EQ(area->measurementGraph()->isVisible(), c.inertial);
+    EXPECT_EQ(area->threeDView()->isVisible(), c.three_d);
+    EXPECT_EQ(area->placeholder()->isVisible(), c.placeholder);
+  }
+  // With nothing shown (the last case) the placeholder is the whole area.
+  EXPECT_EQ(area->placeholder()->width(), area->width());
+
+  state.show_attitude_graph = state.show_inertial_graph = true;
+  state.show_three_d_view = false;
+  area->tick();
+  QApplication::processEvents();
+  EXPECT_NEAR(area->attitudeGraph()->width(), area->measurementGraph()->width(), 1);
+  EXPECT_LT(area->attitudeGraph()->x(), area->measurementGraph()->x());
+}
+
+TEST(VisualizationGroup, ButtonsToggleTheirPanelsAndLockedOnesStayRed) {
+  AppState state;
+  VisualizationGroup group(state, nullptr);
+  group.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&group));
+  const auto button = [&](const char* name) { return group.findChild<QToolButton*>(name); };
+  ASSERT_TRUE(button("three_D_view_button") && button("show_attitude_graph_button") &&
+              button("show_inertial_graph_button"));
+  EXPECT_EQ(button("show_attitude_graph_button")->toolTip(), "Show Attitude Graph");
+  EXPECT_EQ(button("three_D_view_button")->toolTip(), "3D View");
+  EXPECT_EQ(button("show_inertial_graph_button")->toolTip(), "Show Inertial Graph");
+
+  // Before any connection nothing is locked.
+  QTest::mouseClick(button("show_attitude_graph_button"), Qt::LeftButton);
+  EXPECT_FALSE(state.show_attitude_graph);
+  EXPECT_EQ(state.show_attitude_graph_icon_color, colours::white);
+  QTest::mouseClick(button("show_inertial_graph_button"), Qt::LeftButton);
+  EXPECT_TRUE(state.show_inertial_graph);
+  EXPECT_EQ(state.show_inertial_graph_icon_color, colours::green);
+
+  applyModelViews(state, kImuOnlyModel);
+  group.refresh();
+  EXPECT_EQ(button("three_D_view_button")->toolTip(), "This Feature is for AHRS Models Only!");
+  for (int i = 0; i < 2; ++i) {
+    QTest::mouseClick(button("three_D_view_button"), Qt::LeftButton);
+    EXPECT_FALSE(state.show_three_d_view);
+    EXPECT_EQ(state.threeD_view_icon_color, colours::red);
+  }
+}
+
+}  // namespace
+}  // namespace zirn
