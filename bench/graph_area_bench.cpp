@@ -1,0 +1,89 @@
+// One tick of the graph area with every panel shown and every list full:
+// the update from AppState alone, and with the repaint that follows it.
+#include "state/app_state.h"
+#include "visualization/graph_series.h"
+#include "visualization/view_toggles.h"
+#include "visualization/widgets/graph_area.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+// Made on first use and never destroyed: a static one would be torn down
+// after Qt's own thread storage at exit.
+QApplication& application() {
+  static int argc = 1;
+  static char name[] = "zirn_benchmarks";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+struct StreamingArea {
+  StreamingArea() {
+    application();
+    state.odr = 1024;
+    state.graph_timer_min = state.graph_timer_min_imu = -0.25;
+    zirn::applyModelViews(state, "ZIRN-Motion-T16");
+    append(256);
+    area = std::make_unique<zirn::Graphand3DViewContainer>(state, nullptr);
+    area->resize(1920, 680);
+    area->show();
+    QApplication::processEvents();
+  }
+
+  // 1024 Hz gives about 51 samples per 50 ms tick.
+  void append(int samples) {
+    for (int i = 0; i < samples; ++i, ++k) {
+      const double t = k / 1024.0;
+      for (const zirn::MeasurementSeries& s : zirn::measurementSeries()) (state.*s.live).append(std::sin(t * 7));
+      for (const zirn::AttitudeLine& l : zirn::attitudeLines()) (state.*l.live).append(90 * std::sin(t));
+    }
+  }
+
+  zirn::AppState state;
+  std::unique_ptr<zirn::Graphand3DViewContainer> area;
+  long long k = 0;
+};
+
+void BM_GraphAreaTickUpdate(benchmark::State& bench) {
+  StreamingArea s;
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    s.append(51);
+    bench.ResumeTiming();
+    s.area->tick();
+  }
+  QApplication::processEvents();
+}
+BENCHMARK(BM_GraphAreaTickUpdate)->Unit(benchmark::kMillisecond);
+
+void BM_GraphAreaTickAndRepaint(benchmark::State& bench) {
+  StreamingArea s;
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    s.append(51);
+    bench.ResumeTiming();
+    s.area->tick();
+    QApplication::processEvents();  // the repaint of what changed
+  }
+}
+BENCHMARK(BM_GraphAreaTickAndRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_GraphAreaTickWithoutNewData(benchmark::State& bench) {
+  StreamingArea s;
+  s.area->tick();
+  QApplication::processEvents();
+  for (auto _ : bench) {
+    s.area->tick();
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_GraphAreaTickWithoutNewData)->Unit(benchmark::kMillisecond);
+
+}  // namespace
