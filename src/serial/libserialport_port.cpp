@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -90,6 +91,7 @@ SpPortObject& LibSerialPort::object() const {
 
 bool LibSerialPort::open() {
   if (!object_) return false;
+  if (isOpen()) return true;  // opening again would lose the open descriptor
   std::lock_guard lock(object_->io);
   return sp_open(object_->port, SP_MODE_READ_WRITE) == SP_OK;
 }
