@@ -46,6 +46,10 @@ struct PoseCase {
 
 const QPoint kScreenTopLeft(90, 90), kScreenTopRight(160, 90), kScreenBottomLeft(90, 160),
     kScreenBottomRight(160, 160);
+const std::map<Quadrant, QPoint> kUpright{{top_left, kScreenTopLeft},
+                                          {top_right, kScreenTopRight},
+                                          {bottom_left, kScreenBottomLeft},
+                                          {bottom_right, kScreenBottomRight}};
 
 class CubeRendering : public ::testing::TestWithParam<PoseCase> {};
 
@@ -63,15 +67,9 @@ TEST_P(CubeRendering, ShowsTheFacingPictureTheRightWayRound) {
 INSTANTIATE_TEST_SUITE_P(
     ThreeDView, CubeRendering,
     ::testing::Values(
-        PoseCase{"rest: front upright", 0, 0, 0, CubeFace::front,
-                 {{top_left, kScreenTopLeft}, {top_right, kScreenTopRight},
-                  {bottom_left, kScreenBottomLeft}, {bottom_right, kScreenBottomRight}}},
-        PoseCase{"roll 90: top, its back edge up", 90, 0, 0, CubeFace::top,
-                 {{top_left, kScreenTopLeft}, {top_right, kScreenTopRight},
-                  {bottom_left, kScreenBottomLeft}, {bottom_right, kScreenBottomRight}}},
-        PoseCase{"yaw 90: left upright", 0, 0, 90, CubeFace::left,
-                 {{top_left, kScreenTopLeft}, {top_right, kScreenTopRight},
-                  {bottom_left, kScreenBottomLeft}, {bottom_right, kScreenBottomRight}}},
+        PoseCase{"rest: front upright", 0, 0, 0, CubeFace::front, kUpright},
+        PoseCase{"roll 90: top, its back edge up", 90, 0, 0, CubeFace::top, kUpright},
+        PoseCase{"yaw 90: left upright", 0, 0, 90, CubeFace::left, kUpright},
         PoseCase{"pitch 90: front a quarter turn counter-clockwise", 0, 90, 0, CubeFace::front,
                  {{top_left, kScreenBottomLeft}, {top_right, kScreenTopLeft},
                   {bottom_left, kScreenBottomRight}, {bottom_right, kScreenTopRight}}},
@@ -80,14 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
         PoseCase{"roll 90 then yaw 90: left a quarter turn clockwise", 90, 0, 90, CubeFace::left,
                  {{top_left, kScreenTopRight}, {top_right, kScreenBottomRight},
                   {bottom_left, kScreenTopLeft}, {bottom_right, kScreenBottomLeft}}},
-        PoseCase{"yaw 180: back upright", 0, 0, 180, CubeFace::back,
-                 {{top_left, kScreenTopLeft}, {bottom_right, kScreenBottomRight}}},
+        PoseCase{"yaw 180: back upright", 0, 0, 180, CubeFace::back, kUpright},
         // The bottom's upper edge runs along the back edge, which roll -90
         // brings down.
         PoseCase{"roll -90: bottom, its back edge down", -90, 0, 0, CubeFace::bottom,
-                 {{top_left, kScreenBottomRight}, {bottom_right, kScreenTopLeft}}},
-        PoseCase{"yaw -90: right upright", 0, 0, -90, CubeFace::right,
-                 {{top_left, kScreenTopLeft}, {bottom_right, kScreenBottomRight}}}));
+                 {{top_left, kScreenBottomRight}, {top_right, kScreenBottomLeft},
+                  {bottom_left, kScreenTopRight}, {bottom_right, kScreenTopLeft}}},
+        PoseCase{"yaw -90: right upright", 0, 0, -90, CubeFace::right, kUpright}));
 
 // The run of non-background pixels along a row or a column through the centre.
 int spanThroughCentre(const QImage& canvas, QRgb background, bool along_row) {
