@@ -4,6 +4,7 @@
 #include "visualization/widgets/attitude_graph.h"
 #include "visualization/widgets/graph_area.h"
 #include "visualization/widgets/measurement_graph.h"
+#include "visualization/widgets/three_d_view.h"
 #include "visualization/widgets/visualization_group.h"
 
 #include <QApplication>
@@ -285,6 +286,15 @@ TEST_F(GraphArea, PanelsFollowTheirFlagsWithThePlaceholderWhenNoGraphIsShown) {
   EXPECT_LT(area->attitudeGraph()->x(), area->measurementGraph()->x());
 }
 
+// The colour of the icon's solid pixels, or 0 when there are none.
+QRgb solidColour(const QIcon& icon) {
+  const QImage image = icon.pixmap(QSize(40, 40)).toImage();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) == 255) return image.pixel(x, y);
+  return 0;
+}
+
 TEST(VisualizationGroup, ButtonsToggleTheirPanelsAndLockedOnesStayRed) {
   AppState state;
   VisualizationGroup group(state, nullptr);
@@ -305,8 +315,12 @@ TEST(VisualizationGroup, ButtonsToggleTheirPanelsAndLockedOnesStayRed) {
   EXPECT_TRUE(state.show_inertial_graph);
   EXPECT_EQ(state.show_inertial_graph_icon_color, colours::green);
 
+  EXPECT_EQ(solidColour(button("show_attitude_graph_button")->icon()), QColor(Qt::white).rgba());
   applyModelViews(state, kImuOnlyModel);
   group.refresh();
+  EXPECT_EQ(solidColour(button("show_attitude_graph_button")->icon()), colours::red);
+  EXPECT_EQ(solidColour(button("three_D_view_button")->icon()), colours::red);
+  EXPECT_EQ(solidColour(button("show_inertial_graph_button")->icon()), colours::green);
   EXPECT_EQ(button("three_D_view_button")->toolTip(), "This Feature is for AHRS Models Only!");
   for (int i = 0; i < 2; ++i) {
     QTest::mouseClick(button("three_D_view_button"), Qt::LeftButton);

@@ -4,6 +4,7 @@
 #include "state/app_state.h"
 #include "visualization/widgets/attitude_graph.h"
 #include "visualization/widgets/measurement_graph.h"
+#include "visualization/widgets/three_d_view.h"
 
 #include <QHBoxLayout>
 #include <QTimer>
@@ -33,8 +34,7 @@ Graphand3DViewContainer::Graphand3DViewContainer(AppState& state, QWidget* paren
   placeholder_->setAttribute(Qt::WA_StyledBackground);
   placeholder_->setStyleSheet(
       QString("#graph_area_placeholder { border-right: 1px solid %1; }").arg(cssColour(ZIRN_color)));
-  three_d_ = new QWidget(this);
-  three_d_->setObjectName("three_dimention_view");
+  three_d_ = new ThreeDimentionView(state_, this);
 
   // The graphs and the placeholder share the width the 3D view leaves.
   row->addWidget(attitude_, 1);
@@ -56,6 +56,7 @@ void Graphand3DViewContainer::tick() {
   place(three_d_, state_.show_three_d_view);
   if (state_.show_attitude_graph) attitude_->refresh();
   if (state_.show_inertial_graph) measurement_->refresh();
+  if (state_.show_three_d_view) three_d_->refresh();
 }
 
 }  // namespace zirn

@@ -9,6 +9,7 @@ namespace zirn {
 struct AppState;
 class AttitudeGraph;
 class MeasurementGraph;
+class ThreeDimentionView;
 
 // The graph area: attitude graph, measurement graphs (or, with neither, an
 // empty placeholder) and the 3D view, side by side. The only clock of the
@@ -23,14 +24,14 @@ class Graphand3DViewContainer : public QWidget {
   AttitudeGraph* attitudeGraph() const { return attitude_; }
   MeasurementGraph* measurementGraph() const { return measurement_; }
   QWidget* placeholder() const { return placeholder_; }
-  QWidget* threeDView() const { return three_d_; }
+  ThreeDimentionView* threeDView() const { return three_d_; }
 
  private:
   AppState& state_;
   AttitudeGraph* attitude_;
   MeasurementGraph* measurement_;
   QWidget* placeholder_;
-  QWidget* three_d_;
+  ThreeDimentionView* three_d_;
   QTimer* timer_;
 };
 

@@ -6,7 +6,9 @@
 #include "visualization/view_toggles.h"
 
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -25,7 +27,18 @@ QToolButton* groupButton(const char* name, QSize size, const QString& hover, QWi
   return button;
 }
 
-QPixmap attitudePicture(Colour colour) { return materialPixmap(icon::rotate_3d, qcolour(colour), 30); }
+// The three-axes picture, 40 px wide, in one colour: its shape, the colour's
+// pixels.
+QPixmap attitudePicture(Colour colour) {
+  static const QImage picture =
+      QImage(":/images/icons8-xyz-80.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QImage tinted = picture.scaledToWidth(40, Qt::SmoothTransformation);
+  QPainter painter(&tinted);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  painter.fillRect(tinted.rect(), qcolour(colour));
+  painter.end();
+  return QPixmap::fromImage(tinted);
+}
 
 void setTooltip(QToolButton* button, const std::string& tooltip) {
   button->setToolTip(QString::fromStdString(tooltip));
@@ -57,7 +70,7 @@ VisualizationGroup::VisualizationGroup(AppState& state, QWidget* parent) : QWidg
   three_d_ = groupButton("three_D_view_button", QSize(35, 35), hover, this);
   three_d_->setIconSize(QSize(25, 25));
   attitude_ = groupButton("show_attitude_graph_button", QSize(40, 35), hover, this);
-  attitude_->setIconSize(QSize(40, 35));
+  attitude_->setIconSize(QSize(40, 40));
   inertial_ = groupButton("show_inertial_graph_button", QSize(35, 35),
                           QString("rgba(%1, %2, %3, 0.3)").arg(faint.red()).arg(faint.green()).arg(faint.blue()), this);
   inertial_->setIconSize(QSize(30, 30));
