@@ -1,4 +1,5 @@
-// One tick of the graph area with every panel shown and every list full:
+// One tick of the graph area with every panel shown (attitude graph,
+// measurement graphs, 3D view), every list full and new samples each tick:
 // the update from AppState alone, and with the repaint that follows it.
 #include "state/app_state.h"
 #include "visualization/graph_series.h"
@@ -43,6 +44,9 @@ struct StreamingArea {
       const double t = k / 1024.0;
       for (const zirn::MeasurementSeries& s : zirn::measurementSeries()) (state.*s.live).append(std::sin(t * 7));
       for (const zirn::AttitudeLine& l : zirn::attitudeLines()) (state.*l.live).append(90 * std::sin(t));
+      state.roll = 90 * std::sin(t);  // the cube turns as well
+      state.pitch = 30 * std::cos(t);
+      state.yaw = 45 * std::sin(2 * t);
     }
   }
 

@@ -87,21 +87,25 @@ void styleAxis(QCategoryAxis* axis) {
   axis->setLabelsFont(pixelFont(12));
   axis->setTitleFont(pixelFont(12));
 }
+
+void setZirnText(QWidget* widget, int pixel_size) {
+  widget->setFont(pixelFont(pixel_size));
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, qcolour(ZIRN_color));
+  widget->setPalette(palette);
+}
 }  // namespace
 
 QLabel* graphLabel(const QString& text, int pixel_size, QWidget* parent) {
   auto* label = new QLabel(text, parent);
-  label->setFont(pixelFont(pixel_size));
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, qcolour(ZIRN_color));
-  label->setPalette(palette);
+  setZirnText(label, pixel_size);
   return label;
 }
 
 BoundCheckBox::BoundCheckBox(AppState& state, bool AppState::*field, const QString& text, QWidget* parent)
     : QCheckBox(text, parent), state_(state), field_(field) {
   setStyle(graphCheckStyle());
-  setFont(pixelFont(12));
+  setZirnText(this, 12);
   setChecked(state_.*field_);
   connect(this, &QCheckBox::clicked, this, [this](bool checked) {
     if (on_click_)
