@@ -55,29 +55,20 @@ struct StreamingArea {
   long long k = 0;
 };
 
-void BM_GraphAreaTickUpdate(benchmark::State& bench) {
+// repaint 0: the update from AppState alone; 1: with the repaint of what changed.
+void BM_GraphAreaTick(benchmark::State& bench) {
+  const bool repaint = bench.range(0) != 0;
   StreamingArea s;
   for (auto _ : bench) {
     bench.PauseTiming();
     s.append(51);
     bench.ResumeTiming();
     s.area->tick();
+    if (repaint) QApplication::processEvents();
   }
   QApplication::processEvents();
 }
-BENCHMARK(BM_GraphAreaTickUpdate)->Unit(benchmark::kMillisecond);
-
-void BM_GraphAreaTickAndRepaint(benchmark::State& bench) {
-  StreamingArea s;
-  for (auto _ : bench) {
-    bench.PauseTiming();
-    s.append(51);
-    bench.ResumeTiming();
-    s.area->tick();
-    QApplication::processEvents();  // the repaint of what changed
-  }
-}
-BENCHMARK(BM_GraphAreaTickAndRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphAreaTick)->ArgName("repaint")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_GraphAreaTickWithoutNewData(benchmark::State& bench) {
   StreamingArea s;

@@ -61,30 +61,36 @@ void attitudeValues(const AppState& state, const AttitudeLine& line, std::vector
   currentValues(state.*line.live, state.*line.frozen, state.attitude_graph_paused, out);
 }
 
+namespace {
+// The button colours carry the state: a red Pause while paused, a green
+// Resume while live.
+void markPaused(bool paused, bool& flag, Colour& pause_colour, Colour& play_colour) {
+  flag = paused;
+  pause_colour = paused ? colours::red : ZIRN_color;
+  play_colour = paused ? ZIRN_color : colours::green;
+}
+}  // namespace
+
 void pauseMeasurementGraph(AppState& state) {
   for (const MeasurementSeries& s : measurementSeries()) state.*s.frozen = (state.*s.live).toVector();
-  state.measurement_graph_paused = true;
-  state.measurement_graph_pause_button_color = colours::red;
-  state.measurement_graph_play_button_color = ZIRN_color;
+  markPaused(true, state.measurement_graph_paused, state.measurement_graph_pause_button_color,
+             state.measurement_graph_play_button_color);
 }
 
 void resumeMeasurementGraph(AppState& state) {
-  state.measurement_graph_paused = false;
-  state.measurement_graph_pause_button_color = ZIRN_color;
-  state.measurement_graph_play_button_color = colours::green;
+  markPaused(false, state.measurement_graph_paused, state.measurement_graph_pause_button_color,
+             state.measurement_graph_play_button_color);
 }
 
 void pauseAttitudeGraph(AppState& state) {
   for (const AttitudeLine& l : attitudeLines()) state.*l.frozen = (state.*l.live).toVector();
-  state.attitude_graph_paused = true;
-  state.attitude_graph_pause_button_color = colours::red;
-  state.attitude_graph_play_button_color = ZIRN_color;
+  markPaused(true, state.attitude_graph_paused, state.attitude_graph_pause_button_color,
+             state.attitude_graph_play_button_color);
 }
 
 void resumeAttitudeGraph(AppState& state) {
-  state.attitude_graph_paused = false;
-  state.attitude_graph_pause_button_color = ZIRN_color;
-  state.attitude_graph_play_button_color = colours::green;
+  markPaused(false, state.attitude_graph_paused, state.attitude_graph_pause_button_color,
+             state.attitude_graph_play_button_color);
 }
 
 }  // namespace zirn

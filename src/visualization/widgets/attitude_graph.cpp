@@ -1,6 +1,5 @@
 #include "visualization/widgets/attitude_graph.h"
 
-#include "app/theme.h"
 #include "state/app_state.h"
 #include "visualization/graph_axes.h"
 #include "visualization/graph_points.h"
@@ -11,29 +10,19 @@
 
 #include <QChartView>
 #include <QHBoxLayout>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zirn {
 
 AttitudeGraph::AttitudeGraph(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
   using S = AppState;
-  setObjectName("Attitude_graph");
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QString("#Attitude_graph { border-right: 1px solid %1; }").arg(cssColour(ZIRN_color)));
+  setRightBorder(this, "Attitude_graph");
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 1, 0);
   column->setSpacing(0);
 
   header_ = new GraphHeader("Attitude Graph", "Resume Attitude Graph", "Pause Attitude Graph", "attitude_graph", this);
-  connect(header_->resumeButton(), &QToolButton::clicked, this, [this] {
-    resumeAttitudeGraph(state_);
-    refresh();
-  });
-  connect(header_->pauseButton(), &QToolButton::clicked, this, [this] {
-    pauseAttitudeGraph(state_);
-    refresh();
-  });
+  header_->connectActions(state_, pauseAttitudeGraph, resumeAttitudeGraph, [this] { refresh(); });
   column->addWidget(header_);
 
   chart_ = std::make_unique<GraphChart>("attitude_chart", this);

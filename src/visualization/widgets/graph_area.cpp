@@ -1,8 +1,8 @@
 #include "visualization/widgets/graph_area.h"
 
-#include "app/theme.h"
 #include "state/app_state.h"
 #include "visualization/widgets/attitude_graph.h"
+#include "visualization/widgets/graph_parts.h"
 #include "visualization/widgets/measurement_graph.h"
 #include "visualization/widgets/three_d_view.h"
 
@@ -30,10 +30,7 @@ Graphand3DViewContainer::Graphand3DViewContainer(AppState& state, QWidget* paren
   attitude_ = new AttitudeGraph(state_, this);
   measurement_ = new MeasurementGraph(state_, this);
   placeholder_ = new QWidget(this);
-  placeholder_->setObjectName("graph_area_placeholder");
-  placeholder_->setAttribute(Qt::WA_StyledBackground);
-  placeholder_->setStyleSheet(
-      QString("#graph_area_placeholder { border-right: 1px solid %1; }").arg(cssColour(ZIRN_color)));
+  setRightBorder(placeholder_, "graph_area_placeholder");
   three_d_ = new ThreeDimentionView(state_, this);
 
   // The graphs and the placeholder share the width the 3D view leaves.

@@ -102,6 +102,12 @@ QLabel* graphLabel(const QString& text, int pixel_size, QWidget* parent) {
   return label;
 }
 
+void setRightBorder(QWidget* panel, const char* object_name) {
+  panel->setObjectName(object_name);
+  panel->setAttribute(Qt::WA_StyledBackground);
+  panel->setStyleSheet(QString("#%1 { border-right: 1px solid %2; }").arg(object_name, cssColour(ZIRN_color)));
+}
+
 BoundCheckBox::BoundCheckBox(AppState& state, bool AppState::*field, const QString& text, QWidget* parent)
     : QCheckBox(text, parent), state_(state), field_(field) {
   setStyle(graphCheckStyle());
@@ -164,6 +170,18 @@ GraphHeader::GraphHeader(const QString& title, const QString& resume_tooltip, co
   pause_ = headerButton(pause_tooltip, name_prefix + "_pause_button", this);
   row->addWidget(resume_);
   row->addWidget(pause_);
+}
+
+void GraphHeader::connectActions(AppState& state, void (*pause)(AppState&), void (*resume)(AppState&),
+                                 std::function<void()> redraw) {
+  connect(pause_, &QToolButton::clicked, this, [&state, pause, redraw] {
+    pause(state);
+    redraw();
+  });
+  connect(resume_, &QToolButton::clicked, this, [&state, resume, redraw] {
+    resume(state);
+    redraw();
+  });
 }
 
 void GraphHeader::refresh(Colour play_colour, Colour pause_colour) {

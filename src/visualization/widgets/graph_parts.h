@@ -29,6 +29,9 @@ struct AppState;
 
 QLabel* graphLabel(const QString& text, int pixel_size, QWidget* parent);
 
+// Names a panel and gives it a 1 px right border in ZIRN_color.
+void setRightBorder(QWidget* panel, const char* object_name);
+
 // A check box ticked in ZIRN_color with a white tick, bound to one bool field.
 // A plain box stores its new value; `on_click`, when given, runs instead.
 class BoundCheckBox : public QCheckBox {
@@ -72,6 +75,9 @@ class GraphHeader : public QWidget {
  public:
   GraphHeader(const QString& title, const QString& resume_tooltip, const QString& pause_tooltip,
               const QString& name_prefix, QWidget* parent);
+  // Each button runs its action on the state, then the panel redraws.
+  void connectActions(AppState& state, void (*pause)(AppState&), void (*resume)(AppState&),
+                      std::function<void()> redraw);
   void refresh(Colour play_colour, Colour pause_colour);
   QToolButton* resumeButton() const { return resume_; }
   QToolButton* pauseButton() const { return pause_; }

@@ -1,6 +1,5 @@
 #include "visualization/widgets/measurement_graph.h"
 
-#include "app/theme.h"
 #include "state/app_state.h"
 #include "visualization/graph_points.h"
 #include "visualization/graph_series.h"
@@ -11,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedLayout>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zirn {
@@ -91,23 +89,14 @@ void MeasurementGraphSettings::refresh() {
 }
 
 MeasurementGraph::MeasurementGraph(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
-  setObjectName("Measurement_graph");
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QString("#Measurement_graph { border-right: 1px solid %1; }").arg(cssColour(ZIRN_color)));
+  setRightBorder(this, "Measurement_graph");
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 1, 0);
   column->setSpacing(0);
 
   header_ = new GraphHeader("Measurement Graphs", "Resume Measurement Graph", "Pause Measurement Graph",
                             "measurement_graph", this);
-  connect(header_->resumeButton(), &QToolButton::clicked, this, [this] {
-    resumeMeasurementGraph(state_);
-    refresh();
-  });
-  connect(header_->pauseButton(), &QToolButton::clicked, this, [this] {
-    pauseMeasurementGraph(state_);
-    refresh();
-  });
+  header_->connectActions(state_, pauseMeasurementGraph, resumeMeasurementGraph, [this] { refresh(); });
   column->addWidget(header_);
 
   auto* graphs = new QWidget(this);
