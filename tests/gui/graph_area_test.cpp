@@ -278,8 +278,16 @@ TEST_F(GraphArea, PanelsFollowTheirFlagsWithThePlaceholderWhenNoGraphIsShown) {
   // With nothing shown (the last case) the placeholder is the whole area.
   EXPECT_EQ(area->placeholder()->width(), area->width());
 
+  // With only the 3D view, the placeholder fills the area to its left.
+  state.show_three_d_view = true;
+  area->tick();
+  QApplication::processEvents();
+  EXPECT_EQ(area->placeholder()->x(), 0);
+  EXPECT_EQ(area->placeholder()->geometry().right() + 1, area->threeDView()->x());
+  EXPECT_EQ(area->threeDView()->geometry().right() + 1, area->width());
+  EXPECT_LT(area->threeDView()->width(), area->width() / 4);
+
   state.show_attitude_graph = state.show_inertial_graph = true;
-  state.show_three_d_view = false;
   area->tick();
   QApplication::processEvents();
   EXPECT_NEAR(area->attitudeGraph()->width(), area->measurementGraph()->width(), 1);
