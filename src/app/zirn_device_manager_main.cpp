@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "app/zirn_gui.h"
+#include "simulator/simulated_port_system.h"
 #include "state/app_state.h"
 
 #include <QApplication>
@@ -17,11 +18,14 @@ int main(int argc, char* argv[]) {
   parser.setApplicationDescription("Finds, configures, calibrates and records a ZIRN inertial sensor.");
   parser.addHelpOption();
   parser.addVersionOption();
+  const QCommandLineOption simulate("simulate", "Offer two virtual sensors (SIM1, SIM2) instead of the serial ports.");
+  parser.addOption(simulate);
   parser.process(app);
 
   zirn::AppState state;
   state.log_folder =
       zirn::logFolderFor(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  if (parser.isSet(simulate)) state.port_system = std::make_shared<zirn::sim::SimulatedPortSystem>();
 
   zirn::ZirnGUI window(state);
   window.show();

@@ -126,6 +126,10 @@ struct ArgumentCase {
   bool valid;
 };
 
+void PrintTo(const ArgumentCase& c, std::ostream* os) {
+  *os << (c.arguments.isEmpty() ? QString("no arguments") : c.arguments.join(' ')).toStdString();
+}
+
 class SensorSimArgumentsTest : public ::testing::TestWithParam<ArgumentCase> {};
 
 TEST_P(SensorSimArgumentsTest, AcceptsOnlySoundValues) {

@@ -31,6 +31,15 @@ struct QueryCase {
   std::size_t read_size;  // what the host reads it with
 };
 
+// Readable test names: the command without its line end.
+std::string shown(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text.empty() ? "line feed" : text;
+}
+void PrintTo(const QueryCase& c, std::ostream* os) {
+  *os << (c.kind == SensorKind::Ahrs ? "AHRS " : "IMU-only ") << shown(c.command);
+}
+
 class QueryReplies : public ::testing::TestWithParam<QueryCase> {};
 
 TEST_P(QueryReplies, AnswerExactlyAndFitTheirRead) {
@@ -65,6 +74,8 @@ struct SettingCase {
   std::string query;        // asked afterwards
   std::string query_reply;  // its answer
 };
+
+void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.command; }
 
 class SettingCommands : public ::testing::TestWithParam<SettingCase> {};
 
@@ -215,6 +226,10 @@ struct PacketCase {
   std::vector<int> frame_types;
   std::size_t size;
 };
+
+void PrintTo(const PacketCase& c, std::ostream* os) {
+  *os << (c.kind == SensorKind::Ahrs ? "AHRS" : "IMU-only") << " mask " << c.mask;
+}
 
 class BinaryPackets : public ::testing::TestWithParam<PacketCase> {};
 
