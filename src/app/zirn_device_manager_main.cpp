@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "app/zirn_gui.h"
+#include "serial/libserialport_port.h"
 #include "simulator/simulated_port_system.h"
 #include "state/app_state.h"
 
@@ -23,9 +24,13 @@ int main(int argc, char* argv[]) {
   parser.process(app);
 
   zirn::AppState state;
+  if (parser.isSet(simulate)) {
+    state.port_system = std::make_shared<zirn::sim::SimulatedPortSystem>();
+  } else {
+    state.port_system = std::make_shared<zirn::LibSerialPortSystem>();
+  }
   state.log_folder =
       zirn::logFolderFor(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-  if (parser.isSet(simulate)) state.port_system = std::make_shared<zirn::sim::SimulatedPortSystem>();
 
   zirn::ZirnGUI window(state);
   window.show();

@@ -48,9 +48,12 @@ PtySensorServer::PtySensorServer(const SensorOptions& options)
   ::close(slave);
 }
 
+PtySensorServer::PtySensorServer(const SensorOptions& options, int master_fd)
+    : sensor_(options), epoch_(std::chrono::steady_clock::now()), master_(master_fd), owns_master_(false) {}
+
 PtySensorServer::~PtySensorServer() {
   stop();
-  if (master_ >= 0) ::close(master_);
+  if (master_ >= 0 && owns_master_) ::close(master_);
 }
 
 double PtySensorServer::now() const {
@@ -93,7 +96,7 @@ void PtySensorServer::run(const std::atomic<bool>& stop) {
       }
       if (sensor_.unplugged()) {
         // Pulling the cable: the program holding the port sees it vanish.
-        ::close(master_);
+        if (owns_master_) ::close(master_);
         master_ = -1;
         return;
       }

@@ -19,6 +19,10 @@ class PtySensorServer {
  public:
   // Creates the pseudo-terminal (raw, no echo); throws std::system_error.
   explicit PtySensorServer(const SensorOptions& options);
+  // Serves on the (non-blocking) master side of a pseudo-terminal that its
+  // maker keeps and closes, such as a test harness's registered port.
+  // path() is empty; an unplug fault then only silences the sensor.
+  PtySensorServer(const SensorOptions& options, int master_fd);
   ~PtySensorServer();
   PtySensorServer(const PtySensorServer&) = delete;
   PtySensorServer& operator=(const PtySensorServer&) = delete;
@@ -43,6 +47,7 @@ class PtySensorServer {
   VirtualSensor sensor_;
   std::chrono::steady_clock::time_point epoch_;
   int master_ = -1;
+  bool owns_master_ = true;
   std::string path_;
   std::thread thread_;
   std::atomic<bool> stop_{false};

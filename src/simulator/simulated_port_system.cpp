@@ -167,7 +167,8 @@ class SimulatedPort final : public SerialPort {
     if (!link_) return false;
     std::lock_guard lock(link_->mutex);
     link_->pump();
-    if (link_->sensor.unplugged() || (link_->owner != 0 && link_->owner != id_)) return false;
+    if (link_->owner == id_) return true;
+    if (link_->sensor.unplugged() || link_->owner != 0) return false;
     link_->owner = id_;
     link_->input.clear();
     return true;
