@@ -15,27 +15,41 @@
 namespace zirn::sim {
 namespace {
 
-// Everything a reader delivered, and on which thread.
-struct Collected {
-  std::vector<QByteArray> chunks;
-  std::vector<int> errors;
-  int ended = 0;
-  bool off_ui_thread = false;
-
-  void attach(PortReader& reader) {
-    QObject::connect(&reader, &PortReader::chunk, [this](const QByteArray& bytes) {
+// A reader listening on a port, and everything it delivered.
+struct Listener {
+  explicit Listener(SerialPort& port) : reader(port.makeReader(500)) {
+    QObject::connect(reader.get(), &PortReader::chunk, [this](const QByteArray& bytes) {
       off_ui_thread |= QThread::currentThread() != QCoreApplication::instance()->thread();
       chunks.push_back(bytes);
     });
-    QObject::connect(&reader, &PortReader::error, [this](int code, const QString&) { errors.push_back(code); });
-    QObject::connect(&reader, &PortReader::ended, [this] { ++ended; });
+    QObject::connect(reader.get(), &PortReader::error, [this](int code, const QString&) { errors.push_back(code); });
+    QObject::connect(reader.get(), &PortReader::ended, [this] { ++ended; });
+    reader->listen();
   }
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+
   QByteArray all() const {
     QByteArray out;
     for (const QByteArray& c : chunks) out += c;
     return out;
   }
+
+  std::shared_ptr<PortReader> reader;
+  std::vector<QByteArray> chunks;
+  std::vector<int> errors;
+  int ended = 0;
+  bool off_ui_thread = false;
 };
+
+// Streams for `ms`, stops, lets the last bytes arrive, closes the reader.
+void streamFor(SerialPort& port, Listener& listener, int ms) {
+  port.write("$GO\r\n");
+  QTest::qWait(ms);
+  port.write("$STOP\r\n");
+  QTest::qWait(50);
+  listener.reader->close();
+}
 
 std::shared_ptr<SerialPort> openPort(SimulatedPortSystem& system, const std::string& name) {
   auto port = system.createPort(name);
@@ -92,15 +106,8 @@ TEST(SimulatedPortSystem, ReadOfASilentPortWaitsItsTimeoutAndReturnsNothing) {
 TEST(SimulatedPortSystem, ReaderDeliversTheLowSpeedStreamInOrderOnTheUiThread) {
   SimulatedPortSystem system;
   auto port = openPort(system, "SIM1");
-  auto reader = port->makeReader(500);
-  Collected got;
-  got.attach(*reader);
-  reader->listen();
-  port->write("$GO\r\n");
-  QTest::qWait(600);
-  port->write("$STOP\r\n");
-  QTest::qWait(50);
-  reader->close();
+  Listener got(*port);
+  streamFor(*port, got, 600);
 
   EXPECT_FALSE(got.off_ui_thread);
   EXPECT_EQ(got.ended, 1);
@@ -121,13 +128,8 @@ TEST(SimulatedPortSystem, HighSpeedChunksAreWholePackets) {
   auto port = openPort(system, "SIM1");
   port->write("$SETOUTCONF,1,3\r\n");
   EXPECT_EQ(port->read(60, 100), "$OUTCONF,1,3\r\n");
-  auto reader = port->makeReader(500);
-  Collected got;
-  got.attach(*reader);
-  reader->listen();
-  port->write("$GO\r\n");
-  QTest::qWait(300);
-  reader->close();
+  Listener got(*port);
+  streamFor(*port, got, 300);
   ASSERT_GE(got.chunks.size(), 10u);
   // A reader woken late may take two packets at once, never a part of one.
   for (const QByteArray& c : got.chunks) EXPECT_EQ(c.size() % 62, 0);
@@ -139,15 +141,8 @@ TEST(SimulatedPortSystem, CutFaultSplitsEveryPacketAcrossTwoChunks) {
   o.high_speed = true;
   auto system = systemWith(o);
   auto port = openPort(system, "SIM1");
-  auto reader = port->makeReader(500);
-  Collected got;
-  got.attach(*reader);
-  reader->listen();
-  port->write("$GO\r\n");
-  QTest::qWait(300);
-  port->write("$STOP\r\n");
-  QTest::qWait(30);
-  reader->close();
+  Listener got(*port);
+  streamFor(*port, got, 300);
   const qsizetype packets = got.all().size() / 62;
   ASSERT_GE(packets, 10);
   EXPECT_EQ(got.all().size() % 62, 0);
@@ -161,10 +156,7 @@ TEST(SimulatedPortSystem, UnpluggingGivesTheListeningReaderExactlyOneError) {
   o.faults.unplug_after_s = 0.3;
   auto system = systemWith(o);
   auto port = openPort(system, "SIM1");
-  auto reader = port->makeReader(500);
-  Collected got;
-  got.attach(*reader);
-  reader->listen();
+  Listener got(*port);
   port->write("$GO\r\n");
   QTest::qWait(700);
   EXPECT_EQ(got.errors.size(), 1u);
@@ -176,7 +168,7 @@ TEST(SimulatedPortSystem, UnpluggingGivesTheListeningReaderExactlyOneError) {
   EXPECT_TRUE(system.listPorts().empty());
   QTest::qWait(100);
   EXPECT_EQ(got.chunks.size(), chunks);
-  reader->close();
+  got.reader->close();
   port->close();
 
   system.replug("SIM1");
@@ -189,10 +181,7 @@ TEST(SimulatedPortSystem, UnpluggingGivesTheListeningReaderExactlyOneError) {
 TEST(SimulatedPortSystem, PullingTheCableFromATestFailsTheOpenHandle) {
   SimulatedPortSystem system;
   auto port = openPort(system, "SIM2");
-  auto reader = port->makeReader(500);
-  Collected got;
-  got.attach(*reader);
-  reader->listen();
+  Listener got(*port);
   system.unplug("SIM2");
   QTest::qWait(50);
   EXPECT_EQ(got.errors.size(), 1u);
@@ -208,6 +197,8 @@ TEST(SimulatedPortSystem, OnlyOneHandleHoldsAPortOpen) {
   EXPECT_FALSE(second->isOpen());
   EXPECT_THROW(second->configure(PortConfig::link()), PortError);
   EXPECT_THROW(second->write("$GETID\r\n"), PortError);
+  EXPECT_TRUE(first->open()) << "opening again through the same handle is harmless";
+  EXPECT_TRUE(first->isOpen());
   first->close();
   EXPECT_TRUE(second->open());
 }
@@ -220,10 +211,7 @@ TEST(SimulatedPortSystem, UnknownAndEmptyNamesNeverOpen) {
   auto placeholder = system.createPort("");
   EXPECT_EQ(placeholder->name(), "");
   EXPECT_FALSE(placeholder->open());
-  auto reader = unknown->makeReader(500);
-  Collected got;
-  got.attach(*reader);
-  reader->listen();
+  Listener got(*unknown);
   QTest::qWait(20);
   EXPECT_EQ(got.errors.size(), 1u);
 }
@@ -231,14 +219,11 @@ TEST(SimulatedPortSystem, UnknownAndEmptyNamesNeverOpen) {
 TEST(SimulatedPortSystem, ClosedReaderDeliversNothingMore) {
   SimulatedPortSystem system;
   auto port = openPort(system, "SIM1");
-  auto reader = port->makeReader(500);
-  Collected got;
-  got.attach(*reader);
-  reader->listen();
+  Listener got(*port);
   port->write("$SETODR,1,1\r\n$GO\r\n");  // 1024 Hz
   QTest::qWait(100);
-  reader->close();
-  reader->close();
+  got.reader->close();
+  got.reader->close();
   const std::size_t chunks = got.chunks.size();
   EXPECT_GT(chunks, 0u);
   QTest::qWait(100);
