@@ -94,6 +94,41 @@ void setZirnText(QWidget* widget, int pixel_size) {
   palette.setColor(QPalette::WindowText, qcolour(ZIRN_color));
   widget->setPalette(palette);
 }
+
+QChart* graphChart() {
+  auto* chart = new QChart();
+  chart->setTitle(QString());
+  chart->setMargins(QMargins(10, 10, 10, 10));
+  chart->setBackgroundRoundness(0);
+  chart->setBackgroundBrush(Qt::white);
+  chart->setBackgroundPen(Qt::NoPen);
+  chart->setPlotAreaBackgroundVisible(true);
+  chart->setPlotAreaBackgroundBrush(Qt::white);
+  chart->setPlotAreaBackgroundPen(QPen(qcolour(ZIRN_color_2), 0.7));
+  // No animations: series animations restart on every new set of points and
+  // never finish, and an animated category axis reads past its labels when
+  // they change mid-animation (Qt Charts 6.4 crashes).
+  chart->setAnimationOptions(QChart::NoAnimation);
+  QLegend* legend = chart->legend();
+  legend->setVisible(true);
+  legend->setAlignment(Qt::AlignBottom);
+  legend->setMarkerShape(QLegend::MarkerShapeFromSeries);
+  legend->setFont(pixelFont(12));
+  legend->setBackgroundVisible(false);
+  return chart;
+}
+
+QChartView* graphView(QChart* chart, const QString& name, QWidget* parent) {
+  auto* view = new QChartView(chart, parent);
+  view->setObjectName(name);
+  view->setRenderHint(QPainter::Antialiasing, false);
+  view->setFrameShape(QFrame::NoFrame);
+  view->setRubberBand(QChartView::NoRubberBand);
+  view->setInteractive(false);
+  view->setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
+  view->setMinimumSize(200, 120);
+  return view;
+}
 }  // namespace
 
 QLabel* graphLabel(const QString& text, int pixel_size, QWidget* parent) {
@@ -195,42 +230,6 @@ void GraphHeader::refresh(Colour play_colour, Colour pause_colour) {
   }
 }
 
-namespace {
-QChart* graphChart() {
-  auto* chart = new QChart();
-  chart->setTitle(QString());
-  chart->setMargins(QMargins(10, 10, 10, 10));
-  chart->setBackgroundRoundness(0);
-  chart->setBackgroundBrush(Qt::white);
-  chart->setBackgroundPen(Qt::NoPen);
-  chart->setPlotAreaBackgroundVisible(true);
-  chart->setPlotAreaBackgroundBrush(Qt::white);
-  chart->setPlotAreaBackgroundPen(QPen(qcolour(ZIRN_color_2), 0.7));
-  // No animations: series animations restart on every new set of points and
-  // never finish, and an animated category axis reads past its labels when
-  // they change mid-animation (Qt Charts 6.4 crashes).
-  chart->setAnimationOptions(QChart::NoAnimation);
-  QLegend* legend = chart->legend();
-  legend->setVisible(true);
-  legend->setAlignment(Qt::AlignBottom);
-  legend->setMarkerShape(QLegend::MarkerShapeFromSeries);
-  legend->setFont(pixelFont(12));
-  legend->setBackgroundVisible(false);
-  return chart;
-}
-
-QChartView* graphView(QChart* chart, const QString& name, QWidget* parent) {
-  auto* view = new QChartView(chart, parent);
-  view->setObjectName(name);
-  view->setRenderHint(QPainter::Antialiasing, false);
-  view->setFrameShape(QFrame::NoFrame);
-  view->setRubberBand(QChartView::NoRubberBand);
-  view->setInteractive(false);
-  view->setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
-  view->setMinimumSize(200, 120);
-  return view;
-}
-}  // namespace
 
 AxisBinding::AxisBinding(QChart* chart, Qt::Alignment side, int labels_per_100px)
     : axis_(new QCategoryAxis(chart)), labels_per_100px_(labels_per_100px) {
