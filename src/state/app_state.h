@@ -6,6 +6,7 @@
 #include "state/colors.h"
 #include "state/console_list.h"
 #include "state/rolling_list.h"
+#include "visualization/cube_scene.h"
 
 #include <Eigen/Core>
 
@@ -194,6 +195,11 @@ struct AppState {
   QByteArray mag_accel_calibration_bytedata;
   // Shares the buffer above: the bytes written to the port.
   QByteArray mag_accel_calibration_uint8_list;
+
+  // 3D scene: the cube of the latest redraw, and the scene the view draws.
+  CubeObject sensor_cube;
+  std::vector<CubeObject> objs;
+  Scene world;
 };
 
 }  // namespace zirn
