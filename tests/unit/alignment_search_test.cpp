@@ -139,6 +139,11 @@ TEST(AlignmentLoss, ZeroLengthSampleGivesNaNAndUnequalListsAreRefused) {
   EXPECT_FALSE(CalibrationLoss::create(s.lists(), identityCorrections()).ok());
 }
 
+// A start without zeros, and the simplex it gives.
+const AlignmentParams kNonZeroStart{1, 2, 3, 4};
+const Simplex kNonZeroStartRows{
+    {{1, 2, 3, 4}, {1 * 1.05, 2, 3, 4}, {1, 2 * 1.05, 3, 4}, {1, 2, 3 * 1.05, 4}, {1, 2, 3, 4 * 1.05}}};
+
 // Records every point the search evaluates and answers from a script.
 struct ScriptedLoss {
   std::vector<AlignmentParams> points;
@@ -167,12 +172,8 @@ TEST(SimplexSearch, StartsFromZerosReplacedBy0_00025AndScalesOneElementPerRow) {
 
 TEST(SimplexSearch, SortsWithFourPassesEvaluatingRowKThenRowKPlus1) {
   // Rows with growing sums; a loss falling with the sum reverses them.
-  const AlignmentParams x0{1, 2, 3, 4};
-  Simplex r;
-  for (std::size_t k = 0; k < 5; ++k) {
-    r[k] = x0;
-    if (k > 0) r[k][k - 1] *= 1.05;
-  }
+  const AlignmentParams x0 = kNonZeroStart;
+  const Simplex& r = kNonZeroStartRows;
   ScriptedLoss loss{{}, [](int call, const AlignmentParams& x) {
                       return call <= 20 ? -(x[0] + x[1] + x[2] + x[3]) : kNaN;
                     }};
@@ -189,12 +190,8 @@ TEST(SimplexSearch, SortsWithFourPassesEvaluatingRowKThenRowKPlus1) {
 }
 
 TEST(SimplexSearch, ReflectsExpandsAndContractsThroughTheCentroidOfAllFiveRows) {
-  const AlignmentParams x0{1, 2, 3, 4};
-  Simplex r;
-  for (std::size_t k = 0; k < 5; ++k) {
-    r[k] = x0;
-    if (k > 0) r[k][k - 1] *= 1.05;
-  }
+  const AlignmentParams x0 = kNonZeroStart;
+  const Simplex& r = kNonZeroStartRows;
   AlignmentParams centroid;
   for (std::size_t e = 0; e < 4; ++e) centroid[e] = (r[0][e] + r[1][e] + r[2][e] + r[3][e] + r[4][e]) / 5.0;
 
