@@ -10,9 +10,8 @@ SampleLists sampleLists(const AppState& s) {
   return {s.magX_matlab, s.magY_matlab, s.magZ_matlab, s.accX_matlab, s.accY_matlab, s.accZ_matlab};
 }
 
-Outcome<EllipsoidFit> fitInto(std::span<const double> x, std::span<const double> y, std::span<const double> z,
-                              const char* sensor, Eigen::MatrixXd& offset, Eigen::MatrixXcd& shape) {
-  auto fit = ellipsoid_fit(x, y, z);
+Outcome<EllipsoidFit> storeFit(Outcome<EllipsoidFit> fit, const char* sensor, Eigen::MatrixXd& offset,
+                               Eigen::MatrixXcd& shape) {
   if (!fit) {
     offset.resize(0, 0);
     shape.resize(0, 0);
@@ -29,14 +28,24 @@ bool isFit(const Eigen::MatrixXd& offset, const Eigen::MatrixXcd& shape) {
 
 }  // namespace
 
+Outcome<EllipsoidFit> om_Mm_calculator(AppState& state, const Eigen::MatrixXd& v) {
+  return storeFit(ellipsoid_from_singular_vectors(v), "magnetometer: ", state.om_matlab, state.Mm_matlab);
+}
+
+Outcome<EllipsoidFit> oa_Ma_calculator(AppState& state, const Eigen::MatrixXd& v) {
+  return storeFit(ellipsoid_from_singular_vectors(v), "accelerometer: ", state.oa_matlab, state.Ma_matlab);
+}
+
 Outcome<EllipsoidFit> mag_calib_matlab(AppState& state) {
-  return fitInto(state.magX_matlab, state.magY_matlab, state.magZ_matlab, "magnetometer: ", state.om_matlab,
-                 state.Mm_matlab);
+  const auto v = ellipsoid_singular_vectors(state.magX_matlab, state.magY_matlab, state.magZ_matlab);
+  if (!v) return storeFit(CalibrationError{v.error()}, "magnetometer: ", state.om_matlab, state.Mm_matlab);
+  return om_Mm_calculator(state, v.value());
 }
 
 Outcome<EllipsoidFit> acc_calib_matlab(AppState& state) {
-  return fitInto(state.accX_matlab, state.accY_matlab, state.accZ_matlab, "accelerometer: ", state.oa_matlab,
-                 state.Ma_matlab);
+  const auto v = ellipsoid_singular_vectors(state.accX_matlab, state.accY_matlab, state.accZ_matlab);
+  if (!v) return storeFit(CalibrationError{v.error()}, "accelerometer: ", state.oa_matlab, state.Ma_matlab);
+  return oa_Ma_calculator(state, v.value());
 }
 
 Outcome<Alignment> minimize_cpp(AppState& state, AlignmentParams x0) {

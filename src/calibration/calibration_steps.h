@@ -9,6 +9,10 @@
 
 namespace zirn {
 
+// Offset and shape from the right singular vectors V of a design matrix,
+// stored in (om_matlab, Mm_matlab) or (oa_matlab, Ma_matlab).
+Outcome<EllipsoidFit> om_Mm_calculator(AppState& state, const Eigen::MatrixXd& v);
+Outcome<EllipsoidFit> oa_Ma_calculator(AppState& state, const Eigen::MatrixXd& v);
 // Fit of magX_matlab… into om_matlab and Mm_matlab.
 Outcome<EllipsoidFit> mag_calib_matlab(AppState& state);
 // Fit of accX_matlab… into oa_matlab and Ma_matlab.

@@ -116,26 +116,35 @@ Outcome<EllipsoidFit> ellipsoid_from_coefficients(const Eigen::Matrix<double, 10
   return fit;
 }
 
-Outcome<EllipsoidFit> ellipsoid_fit(std::span<const double> x, std::span<const double> y,
-                                    std::span<const double> z) {
+Outcome<Eigen::MatrixXd> ellipsoid_singular_vectors(std::span<const double> x, std::span<const double> y,
+                                                    std::span<const double> z) {
   if (x.size() != y.size() || y.size() != z.size())
     return CalibrationError{"the X, Y and Z sample lists differ in length (" + std::to_string(x.size()) +
                             ", " + std::to_string(y.size()) + ", " + std::to_string(z.size()) + ")"};
   if (x.size() < kMinimumCalibrationSamples)
     return CalibrationError{"at least " + std::to_string(kMinimumCalibrationSamples) +
                             " samples are needed, got " + std::to_string(x.size())};
-
   for (const auto list : {x, y, z})
     for (double v : list)
       if (!std::isfinite(v)) return CalibrationError{"a sample is not a finite number"};
 
-  const Eigen::MatrixXd design = ellipsoid_design_matrix(x, y, z);
-  const Eigen::JacobiSVD<Eigen::MatrixXd> svd(design, Eigen::ComputeFullV);
-  // Singular values come largest first, so the last column of V spans the
+  const Eigen::JacobiSVD<Eigen::MatrixXd> svd(ellipsoid_design_matrix(x, y, z), Eigen::ComputeFullV);
+  return Eigen::MatrixXd(svd.matrixV());
+}
+
+Outcome<EllipsoidFit> ellipsoid_from_singular_vectors(const Eigen::MatrixXd& v) {
+  // Singular values come largest first, so the last column spans the
   // direction the samples leave least explained.
-  const Eigen::Matrix<double, 10, 1> smallest = svd.matrixV().col(9);
+  const Eigen::Matrix<double, 10, 1> smallest = v.col(9);
   if (smallest(0) == 0.0) return CalibrationError{"the fit gave a non-finite coefficient"};
   return ellipsoid_from_coefficients(smallest / smallest(0));
+}
+
+Outcome<EllipsoidFit> ellipsoid_fit(std::span<const double> x, std::span<const double> y,
+                                    std::span<const double> z) {
+  const auto v = ellipsoid_singular_vectors(x, y, z);
+  if (!v) return CalibrationError{v.error()};
+  return ellipsoid_from_singular_vectors(v.value());
 }
 
 }  // namespace zirn

@@ -44,6 +44,15 @@ std::complex<double> principal_sqrt(std::complex<double> z);
 // the quadric has no centre or a result is not finite.
 Outcome<EllipsoidFit> ellipsoid_from_coefficients(const Eigen::Matrix<double, 10, 1>& d);
 
+// Right singular vectors V (10×10) of the design matrix, columns ordered by
+// singular value, largest first. Fails on unequal lists, fewer than ten
+// samples or a sample that is not finite.
+Outcome<Eigen::MatrixXd> ellipsoid_singular_vectors(std::span<const double> x, std::span<const double> y,
+                                                    std::span<const double> z);
+
+// The quadric of V's last column, scaled to d1 = 1, with its offset and shape.
+Outcome<EllipsoidFit> ellipsoid_from_singular_vectors(const Eigen::MatrixXd& v);
+
 // The whole fit of one sensor's three sample lists.
 Outcome<EllipsoidFit> ellipsoid_fit(std::span<const double> x, std::span<const double> y,
                                     std::span<const double> z);

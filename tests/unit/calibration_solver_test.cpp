@@ -185,6 +185,23 @@ TEST(CalibrationSteps, FillTheStateInOrderAndPackWhatTheSolverGives) {
   EXPECT_EQ(state.mag_accel_calibration_uint8_list, state.mag_accel_calibration_bytedata);
 }
 
+TEST(CalibrationSteps, OneAlgorithmStoresIntoEitherSensorsFields) {
+  const CalibrationSamples samples = distortedFieldSamples(40);
+  const auto v = ellipsoid_singular_vectors(samples.magX, samples.magY, samples.magZ);
+  ASSERT_TRUE(v.ok());
+  AppState state;
+  const auto acc = oa_Ma_calculator(state, v.value());
+  ASSERT_TRUE(acc.ok());
+  EXPECT_EQ(state.om_matlab.size(), 0);
+  EXPECT_EQ(state.oa_matlab, Eigen::MatrixXd(acc->offset));
+  EXPECT_EQ(state.Ma_matlab, Eigen::MatrixXcd(acc->shape));
+
+  const auto mag = om_Mm_calculator(state, v.value());
+  ASSERT_TRUE(mag.ok());
+  EXPECT_EQ(state.om_matlab, state.oa_matlab);
+  EXPECT_EQ(state.Mm_matlab, state.Ma_matlab);
+}
+
 TEST(CalibrationSteps, AFailedFitLeavesNothingStaleToPack) {
   AppState state;
   fill(state, distortedFieldSamples(80));
