@@ -135,6 +135,7 @@ Outcome<Eigen::MatrixXd> ellipsoid_singular_vectors(std::span<const double> x, s
 Outcome<EllipsoidFit> ellipsoid_from_singular_vectors(const Eigen::MatrixXd& v) {
   // Singular values come largest first, so the last column spans the
   // direction the samples leave least explained.
+  if (v.rows() != 10 || v.cols() != 10) return CalibrationError{"the singular vectors must form a 10×10 matrix"};
   const Eigen::Matrix<double, 10, 1> smallest = v.col(9);
   if (smallest(0) == 0.0) return CalibrationError{"the fit gave a non-finite coefficient"};
   return ellipsoid_from_coefficients(smallest / smallest(0));
