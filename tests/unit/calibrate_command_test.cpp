@@ -1,6 +1,6 @@
 #include "calibration/calibrate_command.h"
 #include "calibration/coefficient_block.h"
-#include "distorted_field_samples.h"
+#include "simulated_calibration_samples.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -117,7 +117,7 @@ TEST_F(CalibrateCommand, PrintsOneErrorLineAndFailsOnBadInput) {
   const std::string bad_header = write("header.csv", "x,y,z\n" + rows(10));
   expectOneErrorLine(calibrate({bad_header}),
                      bad_header + ": line 1: the header must be magX,magY,magZ,accX,accY,accZ");
-  const std::string too_few = write("few.csv", csvOf(testing::distortedFieldSamples(9)));
+  const std::string too_few = write("few.csv", csvOf(testing::simulatedSensorSamples(9)));
   expectOneErrorLine(calibrate({too_few}), too_few + ": 9 samples; at least 10 are needed");
   // Readable, but every sample the same: there is no quadric to fit.
   const std::string same = write("same.csv", "magX,magY,magZ,accX,accY,accZ\n" + rows(20));
@@ -177,7 +177,7 @@ void expectSolutionJson(const std::string& text, const CalibrationSolution& solu
 }
 
 TEST_F(CalibrateCommand, PrintsTheSolutionAsOneJsonObject) {
-  const CalibrationSamples samples = testing::distortedFieldSamples(60);
+  const CalibrationSamples samples = testing::simulatedSensorSamples(60);
   const std::string path = write("samples.csv", csvOf(samples, "\r\n"));
   const CommandRun run = calibrate({path});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -191,7 +191,7 @@ TEST_F(CalibrateCommand, PrintsTheSolutionAsOneJsonObject) {
 }
 
 TEST_F(CalibrateCommand, TheBuiltProgramSolvesAFileAndRefusesAMissingOne) {
-  const CalibrationSamples samples = testing::distortedFieldSamples(40);
+  const CalibrationSamples samples = testing::simulatedSensorSamples(40);
   const std::string path = write("samples.csv", csvOf(samples));
 
   QProcess program;

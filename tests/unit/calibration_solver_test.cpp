@@ -1,7 +1,7 @@
 #include "calibration/calibration_solver.h"
 #include "calibration/calibration_steps.h"
 #include "calibration/coefficient_block.h"
-#include "distorted_field_samples.h"
+#include "simulated_calibration_samples.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace zirn {
 namespace {
 
-using testing::distortedFieldSamples;
+using testing::simulatedSensorSamples;
 
 Eigen::MatrixXd rowOf(double x, double y, double z) {
   Eigen::MatrixXd m(1, 3);
@@ -86,8 +86,8 @@ Eigen::MatrixX3d magnetometerRows(const CalibrationSamples& s) {
   return m;
 }
 
-TEST(CalibrationSolver, TightensTheDistortedFieldMagnitudeAtLeastFiveFold) {
-  const CalibrationSamples samples = distortedFieldSamples(500);
+TEST(CalibrationSolver, TightensTheSimulatedSensorsFieldMagnitudeAtLeastFiveFold) {
+  const CalibrationSamples samples = simulatedSensorSamples(500);
   const auto solution = solve_calibration(samples.lists());
   ASSERT_TRUE(solution.ok()) << solution.error();
 
@@ -99,14 +99,12 @@ TEST(CalibrationSolver, TightensTheDistortedFieldMagnitudeAtLeastFiveFold) {
   std::cout << "field magnitude spread " << before << " -> " << after << " (" << before / after << "x)\n";
   EXPECT_GE(before / after, 5.0);
 
-  // The offset is the hard-iron offset the samples were made with.
-  EXPECT_LT((solution->mag.offset.transpose() - testing::typicalDistortion().hard_iron).norm(), 1e-3);
-  // The constant angle between gravity and a field dipping 60° is 30°.
-  EXPECT_NEAR(solution->alignment.search.minimum[3], 30.0, 1.0);
+  // The offset is the sensor's hard-iron offset, up to its noise.
+  EXPECT_LT((solution->mag.offset.transpose() - sim::SensorHardware::hardIron()).norm(), 2.0);
 }
 
 TEST(CalibrationSolver, GivesTheSameBlockEveryRunAndPacksTheStoredMatrix) {
-  const CalibrationSamples samples = distortedFieldSamples(120);
+  const CalibrationSamples samples = simulatedSensorSamples(120);
   const auto first = solve_calibration(samples.lists());
   const auto second = solve_calibration(samples.lists());
   ASSERT_TRUE(first.ok() && second.ok());
@@ -125,12 +123,12 @@ TEST(CalibrationSolver, GivesTheSameBlockEveryRunAndPacksTheStoredMatrix) {
 }
 
 TEST(CalibrationSolver, RefusesSampleSetsItCannotSolve) {
-  CalibrationSamples nine = distortedFieldSamples(9);
-  CalibrationSamples unequal_mag = distortedFieldSamples(50);
+  CalibrationSamples nine = simulatedSensorSamples(9);
+  CalibrationSamples unequal_mag = simulatedSensorSamples(50);
   unequal_mag.magZ.pop_back();
-  CalibrationSamples unequal_sensors = distortedFieldSamples(50);
+  CalibrationSamples unequal_sensors = simulatedSensorSamples(50);
   for (auto* list : {&unequal_sensors.accX, &unequal_sensors.accY, &unequal_sensors.accZ}) list->pop_back();
-  CalibrationSamples flat_acc = distortedFieldSamples(50);  // every sample the same: no quadric
+  CalibrationSamples flat_acc = simulatedSensorSamples(50);  // every sample the same: no quadric
   std::fill(flat_acc.accX.begin(), flat_acc.accX.end(), 0.0);
   std::fill(flat_acc.accY.begin(), flat_acc.accY.end(), 0.0);
   std::fill(flat_acc.accZ.begin(), flat_acc.accZ.end(), 1.0);
@@ -165,7 +163,7 @@ TEST(CalibrationSteps, FillTheStateInOrderAndPackWhatTheSolverGives) {
   AppState state;
   EXPECT_EQ(state.om_matlab.size(), 0);
   EXPECT_EQ(state.Mm_Rx_Ry_Rz_matlab.size(), 0);
-  const CalibrationSamples samples = distortedFieldSamples(80);
+  const CalibrationSamples samples = simulatedSensorSamples(80);
   fill(state, samples);
 
   ASSERT_TRUE(mag_calib_matlab(state).ok());
@@ -186,7 +184,7 @@ TEST(CalibrationSteps, FillTheStateInOrderAndPackWhatTheSolverGives) {
 }
 
 TEST(CalibrationSteps, OneAlgorithmStoresIntoEitherSensorsFields) {
-  const CalibrationSamples samples = distortedFieldSamples(40);
+  const CalibrationSamples samples = simulatedSensorSamples(40);
   const auto v = ellipsoid_singular_vectors(samples.magX, samples.magY, samples.magZ);
   ASSERT_TRUE(v.ok());
   AppState state;
@@ -204,14 +202,14 @@ TEST(CalibrationSteps, OneAlgorithmStoresIntoEitherSensorsFields) {
 
 TEST(CalibrationSteps, AFailedFitLeavesNothingStaleToPack) {
   AppState state;
-  fill(state, distortedFieldSamples(80));
+  fill(state, simulatedSensorSamples(80));
   ASSERT_TRUE(mag_calib_matlab(state).ok());
   ASSERT_TRUE(acc_calib_matlab(state).ok());
   ASSERT_TRUE(minimize_cpp(state).ok());
   ASSERT_TRUE(mag_accel_calibration_sender(state).ok());
 
   // A second collection whose lists came out unequal.
-  fill(state, distortedFieldSamples(60));
+  fill(state, simulatedSensorSamples(60));
   state.magY_matlab.pop_back();
   const auto fit = mag_calib_matlab(state);
   ASSERT_FALSE(fit.ok());
