@@ -20,7 +20,8 @@ Outcome<EllipsoidFit> acc_calib_matlab(AppState& state);
 // Alignment search; leaves its last combined matrix in Mm_Rx_Ry_Rz_matlab.
 Outcome<Alignment> minimize_cpp(AppState& state, AlignmentParams x0 = kStartingAlignment);
 // Packs Mm_Rx_Ry_Rz_matlab and om_matlab into mag_accel_calibration_bytedata
-// (and its view mag_accel_calibration_uint8_list). Writes nothing to the port.
+// (and its view mag_accel_calibration_uint8_list). Writes nothing to the port
+// and does not pause; the waits around packing belong to the workflow.
 Outcome<QByteArray> mag_accel_calibration_sender(AppState& state);
 
 }  // namespace zirn
