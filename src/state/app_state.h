@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,6 +178,13 @@ struct AppState {
   bool console_show_warning = false;
   bool console_show_error = false;
   std::string serial_command_sender_controller;
+
+  // Stream decoding across chunks (rx_text above holds the unfinished text line)
+  std::string rx_binary_pending;      // bytes of a packet still waiting for its rest
+  long long rx_last_speed_type = 0;   // mode of the previous chunk; a switch drops the leftovers
+  // Called once per decoded sample (each IMU line/packet, or each ORI one while
+  // the IMU output is off), after its values are stored; the CSV logger sets it.
+  std::function<void(AppState&)> sample_hook;
 };
 
 }  // namespace zirn
