@@ -21,6 +21,9 @@ constexpr std::array<std::size_t, kTypes + 1> kFrameSize{0, 44, 16, 40, 20, 20, 
 constexpr std::size_t kHeaderSize = 4;
 constexpr std::size_t kTrailerSize = 2;
 constexpr double kPi = 3.141592653589793;
+// Bytes of a skipped run in which only a whole packet ends the skip: a few
+// packets of the largest kind (all six frames: 158 bytes).
+constexpr long long kWholePacketSearch = 512;
 
 unsigned char byte_at(std::string_view b, std::size_t i) { return static_cast<unsigned char>(b[i]); }
 
@@ -46,6 +49,7 @@ bool could_become_header(std::string_view b, std::size_t p, int above) {
 struct Packet {
   std::size_t length = 0;
   std::array<std::size_t, kTypes + 1> payload{};  // offset of each type's payload, 0 if absent
+  long long types = 0;                             // bit t-1 for type t, as output_config
 };
 
 enum class Parse { complete, need_more, invalid };
@@ -65,6 +69,7 @@ Parse parse_packet(std::string_view b, std::size_t pos, bool allow_frameless, Pa
     if (t <= last) break;
     if (b.size() - p < kFrameSize[t]) return Parse::need_more;
     out.payload[t] = p + kHeaderSize;
+    out.types |= 1LL << (t - 1);
     last = t;
     p += kFrameSize[t];
   }
@@ -129,6 +134,16 @@ void decode_packet(AppState& state, std::string_view b, const Packet& packet, Bi
   }
 }
 
+// Frame types a whole packet has: those of the last good packet, or those
+// the settings say are enabled (they may just have changed).
+bool is_whole_packet(const AppState& state, long long types) {
+  if (types == state.rx_packet_types) return true;
+  long long enabled = 0;
+  for (std::size_t k = 0; k < state.selected_output_data_types.size(); ++k)
+    if (state.selected_output_data_types[k]) enabled |= 1LL << k;
+  return types == enabled;
+}
+
 // "[36, 73, 77]\r\n"
 std::string byte_list(std::string_view bytes) {
   static const auto kDecimal = [] {
@@ -160,25 +175,31 @@ BinaryDecodeResult binary_frame_decoder(AppState& state, std::string_view chunk)
   data.append(chunk);
 
   std::size_t pos = 0;
-  bool skipping = false;
   while (pos < data.size()) {
     Packet packet;
-    // Once bytes are being skipped, only a real frame ends the skip.
-    const Parse parse = parse_packet(data, pos, !skipping, packet);
+    const bool in_step = state.rx_skipped_bytes == 0;
+    const Parse parse = parse_packet(data, pos, in_step, packet);
     if (parse == Parse::need_more) break;
-    if (parse == Parse::invalid) {
-      skipping = true;
-      result.corrupted = true;
+    // After damage the stream is taken up again at a whole packet: the last
+    // frames of a damaged one parse too, and alone would make a sample with
+    // stale values. Should the frame types have changed unnoticed, any
+    // packet serves after a while.
+    const bool resyncing = !in_step && state.rx_skipped_bytes < kWholePacketSearch;
+    if (parse == Parse::invalid || (resyncing && !is_whole_packet(state, packet.types))) {
+      if (state.rx_skipped_bytes++ == 0) {
+        logError(state, "Data Corrupted!\r\n");  // once for each skipped run
+        result.corrupted = true;
+      }
       ++pos;
       continue;
     }
     decode_packet(state, data, packet, result);
+    state.rx_packet_types = packet.types;
+    state.rx_skipped_bytes = 0;
     pos += packet.length;
-    skipping = false;
   }
   data.erase(0, pos);
   state.rx_binary_pending = std::move(data);
-  if (result.corrupted) logError(state, "Data Corrupted!\r\n");
   return result;
 }
 

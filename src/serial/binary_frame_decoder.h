@@ -17,7 +17,7 @@ struct AppState;
 struct BinaryDecodeResult {
   std::size_t packets = 0;
   std::size_t samples = 0;  // packets holding an IMU or ORI frame
-  bool corrupted = false;   // bytes were skipped; "E > Data Corrupted!\r\n" was logged
+  bool corrupted = false;   // a skipped run began; "E > Data Corrupted!\r\n" was logged
 };
 
 BinaryDecodeResult binary_frame_decoder(AppState& state, std::string_view chunk);

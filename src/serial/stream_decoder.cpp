@@ -16,7 +16,10 @@ void stream_decoder(AppState& state, const QByteArray& chunk) {
   // it would only be glued to unrelated bytes.
   if (state.speed_type != state.rx_last_speed_type) {
     if (state.speed_type == 1) state.rx_continue = false;
-    if (state.speed_type == 2) state.rx_binary_pending.clear();
+    if (state.speed_type == 2) {
+      state.rx_binary_pending.clear();
+      state.rx_skipped_bytes = 0;
+    }
     state.rx_last_speed_type = state.speed_type;
   }
 
