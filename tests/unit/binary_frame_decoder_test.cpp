@@ -1,6 +1,7 @@
 #include "serial/binary_frame_decoder.h"
 #include "state/app_state.h"
 
+#include "../support/decoded_stream.h"
 #include "../support/sensor_bytes.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@ using namespace zirn::test;
 
 constexpr float kHalfPi = 1.5707963267948966f;
 constexpr float kQuarterPi = 0.7853981633974483f;
-const std::string kCorrupted = "E > Data Corrupted!\r\n";
 
 std::string imuFrame(float mag_x = 120.4f) {
   return frame(IMU, {0.1f, -0.2f, 0.3f, mag_x, -80.6f, 410.5f, 0.01f, -0.02f, 0.98f, 25.5f});
@@ -29,47 +29,20 @@ float falseHeader(std::uint32_t type) { return std::bit_cast<float>(type); }
 
 std::string without(std::string bytes, std::size_t at) { return bytes.erase(at, 1); }
 
-int errorLines(const AppState& state) {
-  int n = 0;
-  for (const auto& line : state.Console_data_error) n += line == kCorrupted;
-  return n;
-}
-
-struct BinaryCase {
-  std::string name;
-  std::vector<std::string> chunks;
-  std::vector<double> roll;   // roll_data_list afterwards (lists start empty)
-  std::vector<double> acc_x;  // accX_data_list afterwards
-  int errors;                 // "E > Data Corrupted!\r\n" lines
-  int samples;                // sample hook calls
-  std::size_t waiting = 0;    // bytes left for the next chunk
-  bool ori_output = true;     // the settings mirror's ORI flag
+struct BinaryCase : StreamCase {
+  std::size_t waiting = 0;  // bytes left for the next chunk
+  bool ori_output = true;   // the settings mirror's ORI flag
 };
-
-void PrintTo(const BinaryCase& c, std::ostream* os) { *os << c.name; }
 
 class BinaryFrameDecoding : public testing::TestWithParam<BinaryCase> {};
 
 TEST_P(BinaryFrameDecoding, FindsEveryPacketInTheStream) {
   const BinaryCase& c = GetParam();
   AppState state;
-  state.resetRollingLists();
   state.selected_output_data_types[1] = c.ori_output;
-  int hook_calls = 0;
-  state.sample_hook = [&](AppState&) { ++hook_calls; };
-
-  std::size_t samples = 0;
-  for (const auto& chunk : c.chunks) samples += binary_frame_decoder(state, chunk).samples;
-
-  EXPECT_EQ(state.roll_data_list.toVector(), c.roll);
-  EXPECT_EQ(state.accX_data_list.toVector(), c.acc_x);
-  EXPECT_EQ(errorLines(state), c.errors);
-  EXPECT_EQ(hook_calls, c.samples);
-  EXPECT_EQ(samples, static_cast<std::size_t>(c.samples));
+  EXPECT_EQ(decodeChunks(state, c.chunks, binary_frame_decoder), c.expected());
   EXPECT_EQ(state.rx_binary_pending.size(), c.waiting);
   EXPECT_EQ(state.Console_data_received.size(), 1 + c.chunks.size());  // one "M > " line per chunk
-  EXPECT_EQ(state.yaw_data_list.size(), c.roll.size());
-  EXPECT_EQ(state.magZ_data_list.size(), c.acc_x.size());
   EXPECT_TRUE(state.temperature_data_list.empty());
 }
 
@@ -78,36 +51,36 @@ const std::string kPacket = imuOri(kHalfPi);  // 62 bytes
 INSTANTIATE_TEST_SUITE_P(
     Cases, BinaryFrameDecoding,
     testing::Values(
-        BinaryCase{"ImuOriPacket", {kPacket}, {90.0}, {0.01}, 0, 1},
-        BinaryCase{"TwoPacketsInOneChunk", {kPacket + imuOri(kQuarterPi)}, {90.0, 45.0}, {0.01, 0.01}, 0, 2},
-        BinaryCase{"OnePacketOverThreeChunks", {kPacket.substr(0, 3), kPacket.substr(3, 47), kPacket.substr(50)},
-                   {90.0}, {0.01}, 0, 1},
-        BinaryCase{"PacketsAcrossChunkBoundaries",
+        BinaryCase{{"ImuOriPacket", {kPacket}, {90.0}, {0.01}, 0, 1}},
+        BinaryCase{{"TwoPacketsInOneChunk", {kPacket + imuOri(kQuarterPi)}, {90.0, 45.0}, {0.01, 0.01}, 0, 2}},
+        BinaryCase{{"OnePacketOverThreeChunks", {kPacket.substr(0, 3), kPacket.substr(3, 47), kPacket.substr(50)},
+                   {90.0}, {0.01}, 0, 1}},
+        BinaryCase{{"PacketsAcrossChunkBoundaries",
                    {kPacket + kPacket.substr(0, 45), kPacket.substr(45) + kPacket.substr(0, 61), kPacket.substr(61)},
-                   {90.0, 90.0, 90.0}, {0.01, 0.01, 0.01}, 0, 3},
-        BinaryCase{"FalseHeaderOfAnAbsentTypeInAPayload",
-                   {packet({imuFrame(falseHeader(3)), oriFrame(kHalfPi)}) + kPacket}, {90.0, 90.0}, {0.01, 0.01}, 0, 2},
-        BinaryCase{"FalseHeaderOfAPresentTypeInAPayload",
-                   {packet({imuFrame(falseHeader(2)), oriFrame(kHalfPi)}) + kPacket}, {90.0, 90.0}, {0.01, 0.01}, 0, 2},
-        BinaryCase{"TwoByteChunkAlone", {"\r\n"}, {}, {}, 0, 0},
-        BinaryCase{"TwoByteChunkClosingThePacketBeforeIt", {kPacket.substr(0, 60), kPacket.substr(60)}, {90.0},
-                   {0.01}, 0, 1},
-        BinaryCase{"ClosingBytesThatCouldStartAHeaderWait",
+                   {90.0, 90.0, 90.0}, {0.01, 0.01, 0.01}, 0, 3}},
+        BinaryCase{{"FalseHeaderOfAnAbsentTypeInAPayload",
+                   {packet({imuFrame(falseHeader(3)), oriFrame(kHalfPi)}) + kPacket}, {90.0, 90.0}, {0.01, 0.01}, 0, 2}},
+        BinaryCase{{"FalseHeaderOfAPresentTypeInAPayload",
+                   {packet({imuFrame(falseHeader(2)), oriFrame(kHalfPi)}) + kPacket}, {90.0, 90.0}, {0.01, 0.01}, 0, 2}},
+        BinaryCase{{"TwoByteChunkAlone", {"\r\n"}, {}, {}, 0, 0}},
+        BinaryCase{{"TwoByteChunkClosingThePacketBeforeIt", {kPacket.substr(0, 60), kPacket.substr(60)}, {90.0},
+                   {0.01}, 0, 1}},
+        BinaryCase{{"ClosingBytesThatCouldStartAHeaderWait",
                    {packet({imuFrame(), oriFrame(kHalfPi)}, std::string("\x03\0", 2)), kPacket}, {90.0, 90.0},
-                   {0.01, 0.01}, 0, 2},
-        BinaryCase{"UnfinishedPacketWaits", {kPacket.substr(0, 61)}, {}, {}, 0, 0, 61},
-        BinaryCase{"GarbageBeforeAPacket", {"xyz" + kPacket}, {90.0}, {0.01}, 1, 1},
-        BinaryCase{"GarbageBetweenChunksOfPackets", {kPacket, "$OK\r\n", kPacket}, {90.0, 90.0}, {0.01, 0.01}, 1, 2},
+                   {0.01, 0.01}, 0, 2}},
+        BinaryCase{{"UnfinishedPacketWaits", {kPacket.substr(0, 61)}, {}, {}, 0, 0}, 61},
+        BinaryCase{{"GarbageBeforeAPacket", {"xyz" + kPacket}, {90.0}, {0.01}, 1, 1}},
+        BinaryCase{{"GarbageBetweenChunksOfPackets", {kPacket, "$OK\r\n", kPacket}, {90.0, 90.0}, {0.01, 0.01}, 1, 2}},
         // Nothing of the packet that lost a byte: its values would be read
         // shifted, and its intact ORI frame alone would make half a sample.
-        BinaryCase{"PacketThatLostAByte", {without(kPacket, 20) + imuOri(kQuarterPi)}, {45.0}, {0.01}, 1, 1},
-        BinaryCase{"PacketThatLostAByteAcrossChunks",
+        BinaryCase{{"PacketThatLostAByte", {without(kPacket, 20) + imuOri(kQuarterPi)}, {45.0}, {0.01}, 1, 1}},
+        BinaryCase{{"PacketThatLostAByteAcrossChunks",
                    {kPacket, without(kPacket, 20).substr(0, 50), without(kPacket, 20).substr(50) + imuOri(kQuarterPi)},
-                   {90.0, 45.0}, {0.01, 0.01}, 1, 2},
-        BinaryCase{"ImuOnlyModelLeavesTheAttitudeListsEmpty",
+                   {90.0, 45.0}, {0.01, 0.01}, 1, 2}},
+        BinaryCase{{"ImuOnlyModelLeavesTheAttitudeListsEmpty",
                    {"\x07" + packet({imuFrame()}).substr(0, 30), packet({imuFrame()}).substr(30) + packet({imuFrame()})},
-                   {}, {0.01, 0.01}, 1, 2, 0, false},
-        BinaryCase{"ImuOnlyModelAfterGarbage", {"xyz" + packet({imuFrame()})}, {}, {0.01}, 1, 1, 0, false}),
+                   {}, {0.01, 0.01}, 1, 2}, 0, false},
+        BinaryCase{{"ImuOnlyModelAfterGarbage", {"xyz" + packet({imuFrame()})}, {}, {0.01}, 1, 1}, 0, false}),
     [](const testing::TestParamInfo<BinaryCase>& info) { return info.param.name; });
 
 // Each frame value, widened to double and rounded as its kind asks.

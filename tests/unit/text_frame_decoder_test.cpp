@@ -1,6 +1,8 @@
 #include "serial/text_frame_decoder.h"
 #include "state/app_state.h"
 
+#include "../support/decoded_stream.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,12 +19,6 @@ std::vector<std::string> received(const AppState& state) {
   return {state.Console_data_received.begin() + 1, state.Console_data_received.end()};
 }
 
-int errorLines(const AppState& state) {
-  int n = 0;
-  for (const auto& line : state.Console_data_error) n += line == kCorrupted;
-  return n;
-}
-
 std::vector<std::string> cutInto(const std::string& text, std::vector<std::size_t> cuts) {
   std::vector<std::string> pieces;
   std::size_t from = 0;
@@ -34,86 +30,64 @@ std::vector<std::string> cutInto(const std::string& text, std::vector<std::size_
   return pieces;
 }
 
-struct TextCase {
-  std::string name;
-  std::vector<std::string> chunks;
-  std::vector<double> roll;          // roll_data_list afterwards (lists start empty)
-  std::vector<double> acc_x;         // accX_data_list afterwards
-  int errors;                        // "E > Data Corrupted!\r\n" lines
-  int samples;                       // sample hook calls
+struct TextCase : test::StreamCase {
   std::vector<std::string> console;  // "M > " lines
   bool imu_output = true;
 };
-
-void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class TextFrameDecoding : public testing::TestWithParam<TextCase> {};
 
 TEST_P(TextFrameDecoding, DecodesEveryCompleteLineAndReportsOnlyDamage) {
   const TextCase& c = GetParam();
   AppState state;
-  state.resetRollingLists();
   state.selected_output_data_types[0] = c.imu_output;
-  int hook_calls = 0;
-  state.sample_hook = [&](AppState&) { ++hook_calls; };
-
-  std::size_t samples = 0;
-  for (const auto& chunk : c.chunks) samples += text_frame_decoder(state, chunk).samples;
-
-  EXPECT_EQ(state.roll_data_list.toVector(), c.roll);
-  EXPECT_EQ(state.accX_data_list.toVector(), c.acc_x);
-  EXPECT_EQ(errorLines(state), c.errors);
-  EXPECT_EQ(hook_calls, c.samples);
-  EXPECT_EQ(samples, static_cast<std::size_t>(c.samples));
+  EXPECT_EQ(test::decodeChunks(state, c.chunks, text_frame_decoder), c.expected());
   EXPECT_EQ(received(state), c.console);
-  // Every list of a kind grows together.
-  EXPECT_EQ(state.yaw_data_list.size(), c.roll.size());
-  EXPECT_EQ(state.magZ_data_list.size(), c.acc_x.size());
   EXPECT_EQ(state.temperature_data_list.size(), c.acc_x.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextFrameDecoding,
     testing::Values(
-        TextCase{"OriExample", {"$ORI,1.5,-2.5,10.5\r\n"}, {1.5}, {}, 0, 0, {"M > $ORI,1.5,-2.5,10.5\r\n"}},
-        TextCase{"ImuLineOverTwoChunks", cutInto(kImuLine, {20}), {}, {0.01}, 0, 1, {"M > " + kImuLine}},
+        TextCase{{"OriExample", {"$ORI,1.5,-2.5,10.5\r\n"}, {1.5}, {}, 0, 0}, {"M > $ORI,1.5,-2.5,10.5\r\n"}},
+        TextCase{{"ImuLineOverTwoChunks", cutInto(kImuLine, {20}), {}, {0.01}, 0, 1}, {"M > " + kImuLine}},
         // The last cut falls between "\r" and "\n".
-        TextCase{"ImuLineOverFiveChunks", cutInto(kImuLine, {1, 4, 30, kImuLine.size() - 1}), {}, {0.01}, 0, 1,
+        TextCase{{"ImuLineOverFiveChunks", cutInto(kImuLine, {1, 4, 30, kImuLine.size() - 1}), {}, {0.01}, 0, 1},
                  {"M > " + kImuLine}},
-        TextCase{"ThreeOriLinesInOneChunk",
+        TextCase{{"ThreeOriLinesInOneChunk",
                  {"$ORI,1,0,0\r\n$ORI,2,0,0\r\n$ORI,3,0,0\r\n"},
-                 {1, 2, 3}, {}, 0, 0,
+                 {1, 2, 3}, {}, 0, 0},
                  {"M > $ORI,1,0,0\r\n$ORI,2,0,0\r\n$ORI,3,0,0\r\n"}},
-        TextCase{"LinesAndTheirTailsInOrder",
+        TextCase{{"LinesAndTheirTailsInOrder",
                  {"$ORI,1,0,0\r\n" + kImuLine.substr(0, 9), kImuLine.substr(9) + "$ORI,2,0,0\r\n$OR", "I,3,0,0\r\n"},
-                 {1, 2, 3}, {0.01}, 0, 1,
+                 {1, 2, 3}, {0.01}, 0, 1},
                  {"M > $ORI,1,0,0\r\n", "M > " + kImuLine + "$ORI,2,0,0\r\n", "M > $ORI,3,0,0\r\n"}},
-        TextCase{"GarbageBeforeTheFirstDollar",
-                 {"0.98,25.5\r\n$ORI,1,2,3\r\n"}, {1}, {}, 1, 0, {"M > 0.98,25.5\r\n$ORI,1,2,3\r\n"}},
-        TextCase{"BadNumberInTheMiddleLineOfThree",
-                 {"$ORI,1,0,0\r\n$ORI,2,0x,0\r\n$ORI,3,0,0\r\n"}, {1, 3}, {}, 1, 0,
+        TextCase{{"GarbageBeforeTheFirstDollar",
+                 {"0.98,25.5\r\n$ORI,1,2,3\r\n"}, {1}, {}, 1, 0}, {"M > 0.98,25.5\r\n$ORI,1,2,3\r\n"}},
+        TextCase{{"BadNumberInTheMiddleLineOfThree",
+                 {"$ORI,1,0,0\r\n$ORI,2,0x,0\r\n$ORI,3,0,0\r\n"}, {1, 3}, {}, 1, 0},
                  {"M > $ORI,1,0,0\r\n$ORI,2,0x,0\r\n$ORI,3,0,0\r\n"}},
-        TextCase{"TooFewFields", {"$IMU,1,2,3\r\n$ORI,4,5,6\r\n"}, {4}, {}, 1, 0,
+        TextCase{{"TooFewFields", {"$IMU,1,2,3\r\n$ORI,4,5,6\r\n"}, {4}, {}, 1, 0},
                  {"M > $IMU,1,2,3\r\n$ORI,4,5,6\r\n"}},
-        TextCase{"EmptyField", {"$ORI,1,,3\r\n"}, {}, {}, 1, 0, {"M > $ORI,1,,3\r\n"}},
-        TextCase{"UnknownLineType", {"$0RI,1,2,3\r\n"}, {}, {}, 1, 0, {"M > $0RI,1,2,3\r\n"}},
-        TextCase{"TwoBadLinesOneErrorLine", {"$ORI,a,0,0\r\n$ORI,b,0,0\r\n"}, {}, {}, 1, 0,
+        TextCase{{"EmptyField", {"$ORI,1,,3\r\n"}, {}, {}, 1, 0}, {"M > $ORI,1,,3\r\n"}},
+        TextCase{{"UnknownLineType", {"$0RI,1,2,3\r\n"}, {}, {}, 1, 0}, {"M > $0RI,1,2,3\r\n"}},
+        TextCase{{"TwoBadLinesOneErrorLine", {"$ORI,a,0,0\r\n$ORI,b,0,0\r\n"}, {}, {}, 1, 0},
                  {"M > $ORI,a,0,0\r\n$ORI,b,0,0\r\n"}},
-        TextCase{"OneErrorLinePerDamagedChunk", {"x\r\n", "$ORI,1,0,0\r\n", "y\r\n"}, {1}, {}, 2, 0,
+        TextCase{{"OneErrorLinePerDamagedChunk", {"x\r\n", "$ORI,1,0,0\r\n", "y\r\n"}, {1}, {}, 2, 0},
                  {"M > x\r\n", "M > $ORI,1,0,0\r\n", "M > y\r\n"}},
-        TextCase{"ReplyToATypedCommandIsNotDamage",
-                 {"$ID,ZIRN-Motion-T16,1.2,000123\r\n$ORI,1,0,0\r\n"}, {1}, {}, 0, 0,
+        TextCase{{"ReplyToATypedCommandIsNotDamage",
+                 {"$ID,ZIRN-Motion-T16,1.2,000123\r\n$ORI,1,0,0\r\n"}, {1}, {}, 0, 0},
                  {"M > $ID,ZIRN-Motion-T16,1.2,000123\r\n$ORI,1,0,0\r\n"}},
-        TextCase{"UnfinishedLineWaitsSilently", {"$ORI,1,2"}, {}, {}, 0, 0, {}},
-        TextCase{"BlankLinesAndSpacesAroundNumbers", {"\r\n$ORI, 1e1 ,-2.5E-1,+3 \r\n"}, {10}, {}, 0, 0,
+        TextCase{{"UnfinishedLineWaitsSilently", {"$ORI,1,2"}, {}, {}, 0, 0}, {}},
+        TextCase{{"BlankLinesAndSpacesAroundNumbers", {"\r\n$ORI, 1e1 ,-2.5E-1,+3 \r\n"}, {10}, {}, 0, 0},
                  {"M > \r\n$ORI, 1e1 ,-2.5E-1,+3 \r\n"}},
-        TextCase{"RunawayTailIsDroppedAndTheStreamRecovers",
-                 {"$" + std::string(1100, '7'), "$ORI,1,0,0\r\n"}, {1}, {}, 1, 0, {"M > $ORI,1,0,0\r\n"}},
-        TextCase{"ImuOnlyModelLeavesTheAttitudeListsEmpty",
+        TextCase{{"RunawayTailIsDroppedAndTheStreamRecovers",
+                 {"$" + std::string(1100, '7'), "$ORI,1,0,0\r\n"}, {1}, {}, 1, 0}, {"M > $ORI,1,0,0\r\n"}},
+        TextCase{{"ImuOnlyModelLeavesTheAttitudeListsEmpty",
                  {"42\r\n" + kImuLine.substr(0, 12), kImuLine.substr(12) + kImuLine + "$IMU,1"}, {}, {0.01, 0.01},
-                 1, 2, {"M > 42\r\n", "M > " + kImuLine + kImuLine}},
-        TextCase{"WithTheImuOutputOffEachOriLineIsASample",
-                 {"$ORI,1,0,0\r\n$ORI,2,0,0\r\n"}, {1, 2}, {}, 0, 2, {"M > $ORI,1,0,0\r\n$ORI,2,0,0\r\n"}, false}),
+                 1, 2}, {"M > 42\r\n", "M > " + kImuLine + kImuLine}},
+        TextCase{{"WithTheImuOutputOffEachOriLineIsASample",
+                 {"$ORI,1,0,0\r\n$ORI,2,0,0\r\n"}, {1, 2}, {}, 0, 2}, {"M > $ORI,1,0,0\r\n$ORI,2,0,0\r\n"}, false}),
     [](const testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
 TEST(TextFrameDecoder, EveryLineTypeStoresItsFieldsAsSent) {
