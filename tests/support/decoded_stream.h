@@ -43,7 +43,6 @@ struct StreamCase {
   DecodedStream expected() const { return {roll, acc_x, errors, samples}; }
 };
 
-inline void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
 
 // Starts from empty graph lists.
 template <typename Decode>

@@ -34,6 +34,9 @@ struct BinaryCase : StreamCase {
   bool ori_output = true;   // the settings mirror's ORI flag
 };
 
+// gtest prefers its own printer to one for the base.
+void PrintTo(const BinaryCase& c, std::ostream* os) { *os << c.name; }
+
 class BinaryFrameDecoding : public testing::TestWithParam<BinaryCase> {};
 
 TEST_P(BinaryFrameDecoding, FindsEveryPacketInTheStream) {

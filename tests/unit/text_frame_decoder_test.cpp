@@ -35,6 +35,9 @@ struct TextCase : test::StreamCase {
   bool imu_output = true;
 };
 
+// gtest prefers its own printer to one for the base.
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
 class TextFrameDecoding : public testing::TestWithParam<TextCase> {};
 
 TEST_P(TextFrameDecoding, DecodesEveryCompleteLineAndReportsOnlyDamage) {
