@@ -1,34 +1,11 @@
 #include "console/console_log.h"
+#include "recording_port.h"
 #include "state/app_state.h"
 
 #include <gtest/gtest.h>
 
 namespace zirn {
 namespace {
-
-// A port double that records writes.
-class RecordingPort final : public SerialPort {
- public:
-  const std::string& name() const override { return name_; }
-  bool open() override { return is_open = true; }
-  bool isOpen() const override { return is_open; }
-  void configure(const PortConfig&) override {}
-  int write(std::string_view bytes) override {
-    written += bytes;
-    return static_cast<int>(bytes.size());
-  }
-  std::string read(std::size_t, int) override { return {}; }
-  void flush() override {}
-  void close() override { is_open = false; }
-  void dispose() override {}
-  std::shared_ptr<PortReader> makeReader(int) override { return nullptr; }
-
-  bool is_open = false;
-  std::string written;
-
- private:
-  std::string name_ = "TEST";
-};
 
 TEST(ConsoleLog, EachListIsBoundedAt50AndTheInitialBlankGoesFirst) {
   AppState state;
