@@ -228,6 +228,19 @@ TEST(ConsolePanel, LogStartsAtTheBottomAndFollowsNewLines) {
   EXPECT_EQ(p.rows().last(), "I > line 2");
 }
 
+TEST(ConsolePanel, ShrinkingTheViewKeepsFollowingTheNewestLine) {
+  Panel p;
+  fill(p.state, 60);
+  p.panel.refresh();
+  ASSERT_TRUE(p.log()->atBottom());
+  p.panel.resize(1400, 200);
+  QApplication::processEvents();
+  EXPECT_TRUE(p.log()->atBottom());
+  fill(p.state, 1);
+  p.panel.refresh();
+  EXPECT_TRUE(p.log()->atBottom());
+}
+
 TEST(ConsolePanel, ScrolledUpReaderKeepsTheirPlaceWhileLinesArrive) {
   Panel p;
   fill(p.state, 30);  // 31 lines with the first blank: room left

@@ -22,13 +22,14 @@ ConsoleLogView::ConsoleLogView(QWidget* parent) : QListWidget(parent) {
   // The grey of the panel shows through; only the text is drawn.
   setStyleSheet("QListWidget { background: transparent; color: black; }");
   viewport()->setAutoFillBackground(false);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { following_ = atBottom(); });
 }
 
 bool ConsoleLogView::atBottom() const { return verticalScrollBar()->value() >= verticalScrollBar()->maximum(); }
 
 void ConsoleLogView::showLines(const std::vector<QString>& lines, const std::vector<std::uint64_t>& keys,
                                bool jump_to_bottom) {
-  const bool follow = jump_to_bottom || atBottom();
+  const bool follow = jump_to_bottom || following_;
   std::optional<std::uint64_t> anchor;
   int anchor_top = 0;
   if (!follow) {
@@ -54,6 +55,7 @@ void ConsoleLogView::showLines(const std::vector<QString>& lines, const std::vec
 
   QScrollBar* bar = verticalScrollBar();
   if (follow) {
+    following_ = true;
     bar->setValue(bar->maximum());
   } else if (anchor) {
     const auto it = std::find(keys_.begin(), keys_.end(), *anchor);
@@ -76,6 +78,7 @@ void ConsoleLogView::updateGeometries() {
     top_padding_ = padding;
     setViewportMargins(0, padding, 0, 0);
   }
+  if (following_) verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 }  // namespace zirn

@@ -28,6 +28,8 @@ class ConsoleLogView : public QListWidget {
  private:
   std::vector<std::uint64_t> keys_;
   int top_padding_ = 0;
+  // Scrolled to the newest line; stays so when a resize moves the bottom.
+  bool following_ = true;
 };
 
 }  // namespace zirn
