@@ -2,7 +2,7 @@
 #include "console/console_log.h"
 #include "console/typed_command.h"
 #include "console/widgets/console_panel.h"
-#include "recording_port.h"
+#include "fake_port.h"
 #include "state/app_state.h"
 
 #include <QApplication>
@@ -56,7 +56,7 @@ BENCHMARK(BM_ConsoleRefreshNewLineAndValues);
 
 void BM_InterpretTypedCommand(benchmark::State& s) {
   zirn::AppState state;
-  auto port = std::make_shared<zirn::RecordingPort>();
+  auto port = std::make_shared<zirn::testing::FakePort>();
   port->open();
   state.AHRS_port = port;
   state.speed_type = 1;

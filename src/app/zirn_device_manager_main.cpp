@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "app/zirn_gui.h"
+#include "serial/libserialport_port.h"
 #include "state/app_state.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int main(int argc, char* argv[]) {
   parser.process(app);
 
   zirn::AppState state;
+  state.port_system = std::make_shared<zirn::LibSerialPortSystem>();
   state.log_folder =
       zirn::logFolderFor(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 

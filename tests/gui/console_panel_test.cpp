@@ -2,7 +2,7 @@
 #include "console/console_log.h"
 #include "console/widgets/console_log_view.h"
 #include "console/widgets/console_panel.h"
-#include "recording_port.h"
+#include "fake_port.h"
 #include "state/app_state.h"
 
 #include <QCheckBox>
@@ -122,7 +122,7 @@ TEST(ConsolePanel, FiltersAreExclusiveAndAClickedTickStays) {
 
 TEST(ConsolePanel, TypedLineReachesThePortAndShowsOnTheNextRefresh) {
   Panel p;
-  auto port = std::make_shared<RecordingPort>();
+  auto port = std::make_shared<testing::FakePort>();
   port->open();
   p.state.AHRS_port = port;
   auto* timer = p.find<QTimer>("console_refresh_timer");

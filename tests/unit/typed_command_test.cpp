@@ -1,5 +1,5 @@
 #include "console/typed_command.h"
-#include "recording_port.h"
+#include "fake_port.h"
 #include "state/app_state.h"
 
 #include <gtest/gtest.h>
@@ -139,13 +139,13 @@ class TypedCommandTable : public ::testing::TestWithParam<Case> {};
 TEST_P(TypedCommandTable, Interprets) {
   const Case& c = GetParam();
   AppState state;
-  auto port = std::make_shared<RecordingPort>();
+  auto port = std::make_shared<testing::FakePort>();
   port->is_open = c.port_open;
   state.AHRS_port = port;
   state.speed_type = c.speed_type;
 
   EXPECT_EQ(interpretTypedCommand(c.text, state), c.expected);
-  EXPECT_EQ(port->writes, 0);  // deciding touches nothing
+  EXPECT_EQ(port->written, "");  // deciding touches nothing
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TypedCommandTable, ::testing::ValuesIn(kCases),
@@ -158,7 +158,7 @@ struct Connected {
     state.speed_type = speed_type;
   }
   AppState state;
-  std::shared_ptr<RecordingPort> port = std::make_shared<RecordingPort>();
+  std::shared_ptr<testing::FakePort> port = std::make_shared<testing::FakePort>();
 };
 
 TEST(TypedCommand, OutputConfigurationChangesStateBeforeTheLineIsSent) {
@@ -218,7 +218,7 @@ TEST(TypedCommand, DroppedAndSwallowedLinesLeaveNoTrace) {
 
     submitTypedCommand(c.state, text);
 
-    EXPECT_EQ(c.port->writes, 0);
+    EXPECT_EQ(c.port->written, "");
     EXPECT_EQ(c.state.Console_data_all.size(), 1u);
     EXPECT_EQ(c.state.Console_data_sent.size(), 1u);
     EXPECT_EQ(c.state.speed_type, kLow);

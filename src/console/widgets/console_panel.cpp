@@ -5,6 +5,7 @@
 #include "console/widgets/command_entry.h"
 #include "console/widgets/console_log_view.h"
 #include "console/widgets/measurements_box.h"
+#include "serial/byte_text.h"
 #include "state/app_state.h"
 
 #include <QCheckBox>
@@ -32,18 +33,10 @@ void fillBackground(QWidget* w, Colour colour) {
 
 // Lines end in "\r\n" in the log; a row shows the text without it.
 QString rowText(const std::string& line) {
-  QString text = QString::fromLatin1(line.data(), qsizetype(line.size()));
+  QString text = latin1Text(line);
   text.remove(QLatin1Char('\r'));
   while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
   return text;
-}
-
-// Typed text goes to the sensor one byte per character, the low 8 bits.
-std::string eightBitText(const QString& text) {
-  std::string bytes;
-  bytes.reserve(std::size_t(text.size()));
-  for (QChar c : text) bytes += char(c.unicode() & 0xFF);
-  return bytes;
 }
 }  // namespace
 
@@ -86,7 +79,7 @@ QWidget* ConsolePanel::buildLowerBar() {
   entry_->setFixedHeight(kLowerBarHeight);
   connect(entry_, &CommandEntry::submitted, this, &ConsolePanel::submit);
   connect(entry_, &QLineEdit::textChanged, this,
-          [this](const QString& text) { state_.serial_command_sender_controller = eightBitText(text); });
+          [this](const QString& text) { state_.serial_command_sender_controller = convertStringToUint8List(text); });
   row->addWidget(entry_, 2);
 
   auto* filters = new QWidget(bar);
@@ -165,7 +158,7 @@ void ConsolePanel::refreshLog() {
 }
 
 void ConsolePanel::submit(const QString& text) {
-  submitTypedCommand(state_, eightBitText(text));
+  submitTypedCommand(state_, convertStringToUint8List(text));
 }
 
 }  // namespace zirn
