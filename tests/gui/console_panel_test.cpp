@@ -2,7 +2,7 @@
 #include "console/console_log.h"
 #include "console/widgets/console_log_view.h"
 #include "console/widgets/console_panel.h"
-#include "fake_port.h"
+#include "simulator/simulated_port_system.h"
 #include "state/app_state.h"
 
 #include <QCheckBox>
@@ -120,11 +120,20 @@ TEST(ConsolePanel, FiltersAreExclusiveAndAClickedTickStays) {
   EXPECT_EQ(p.rows(), QStringList{" "});
 }
 
-TEST(ConsolePanel, TypedLineReachesThePortAndShowsOnTheNextRefresh) {
-  Panel p;
-  auto port = std::make_shared<testing::FakePort>();
-  port->open();
-  p.state.AHRS_port = port;
+// The panel talking to a virtual sensor on its simulated port.
+struct PanelOnSensor : Panel {
+  PanelOnSensor() {
+    port->open();
+    port->configure(PortConfig::link());
+    state.AHRS_port = port;
+    state.speed_type = 1;  // low speed, as the sensor starts
+  }
+  sim::SimulatedPortSystem sensors;
+  std::shared_ptr<SerialPort> port = sensors.createPort("SIM1");
+};
+
+TEST(ConsolePanel, TypedLineReachesTheSensorAndShowsOnTheNextRefresh) {
+  PanelOnSensor p;
   auto* timer = p.find<QTimer>("console_refresh_timer");
   ASSERT_NE(timer, nullptr);
   EXPECT_TRUE(timer->isActive());
@@ -132,15 +141,31 @@ TEST(ConsolePanel, TypedLineReachesThePortAndShowsOnTheNextRefresh) {
 
   p.panel.activateWindow();
   p.entry()->setFocus();
-  p.type("$GETID");
+  p.type("$SETODR,64,64");
 
-  EXPECT_EQ(port->written, "$GETID\r\n");
+  const sim::SensorCounters counters = p.sensors.counters("SIM1");
+  EXPECT_EQ(counters.commands_received, 1);
+  ASSERT_FALSE(counters.recent_commands.empty());
+  EXPECT_EQ(counters.recent_commands.back(), "$SETODR,64,64");
+  // Sensor and application agree on the new rate.
+  EXPECT_EQ(p.sensors.settings("SIM1").ls_divider, 64);
+  EXPECT_EQ(p.state.odr_divider, 64);
+  EXPECT_EQ(p.state.odr_label, "16 Hz");
+
   EXPECT_EQ(p.entry()->text(), "");
   EXPECT_TRUE(p.entry()->hasFocus());
   EXPECT_EQ(p.state.serial_command_sender_controller, "");
   QSignalSpy tick(timer, &QTimer::timeout);
   ASSERT_TRUE(tick.wait(1000));
-  EXPECT_EQ(p.rows().last(), "H > $GETID");
+  EXPECT_EQ(p.rows().last(), "H > $SETODR,64,64");
+}
+
+TEST(ConsolePanel, TypedLineWithABadValueNeverReachesTheSensor) {
+  PanelOnSensor p;
+  p.type("$SETOUTCONF,1,16");
+  p.panel.refresh();
+  EXPECT_EQ(p.sensors.counters("SIM1").commands_received, 0);
+  EXPECT_EQ(p.rows(), QStringList{" "});
 }
 
 TEST(ConsolePanel, TypedLineWithThePortClosedIsDiscarded) {
