@@ -8,6 +8,9 @@
 #include "state/rolling_list.h"
 #include "visualization/cube_scene.h"
 
+#include <Eigen/Core>
+
+#include <QByteArray>
 #include <QPointer>
 #include <QTimer>
 
@@ -178,6 +181,20 @@ struct AppState {
   bool console_show_warning = false;
   bool console_show_error = false;
   std::string serial_command_sender_controller;
+
+  // Calibration working data: the samples of the last collection (index-
+  // aligned) and what the solver made of them. Matrices are 0×0 until the
+  // first run.
+  std::vector<double> magX_matlab, magY_matlab, magZ_matlab;
+  std::vector<double> accX_matlab, accY_matlab, accZ_matlab;
+  Eigen::MatrixXd om_matlab;    // 1×3
+  Eigen::MatrixXcd Mm_matlab;   // 3×3, upper triangular
+  Eigen::MatrixXd oa_matlab;    // 1×3
+  Eigen::MatrixXcd Ma_matlab;   // 3×3, upper triangular
+  Eigen::MatrixXd Mm_Rx_Ry_Rz_matlab;
+  QByteArray mag_accel_calibration_bytedata;
+  // Shares the buffer above: the bytes written to the port.
+  QByteArray mag_accel_calibration_uint8_list;
 
   // 3D scene: the cube of the latest redraw, and the scene the view draws.
   CubeObject sensor_cube;
