@@ -2,6 +2,7 @@
 
 #include "app/theme.h"
 #include "app/top_bar_home_page.h"
+#include "console/widgets/console_panel.h"
 #include "state/app_state.h"
 #include "visualization/widgets/graph_area.h"
 
@@ -33,8 +34,7 @@ ZirnGUI::ZirnGUI(AppState& state, QWidget* parent) : QMainWindow(parent), state_
   column->addWidget(app_bar);
 
   auto* graph_area = new Graphand3DViewContainer(state_, root);
-  auto* console_panel = new QWidget(root);
-  console_panel->setObjectName("console_panel");
+  auto* console_panel = new ConsolePanel(state_, root);
   column->addWidget(graph_area, 79);
   column->addWidget(console_panel, 40);
 

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -219,6 +220,15 @@ struct AppState {
   CubeObject sensor_cube;
   std::vector<CubeObject> objs;
   Scene world;
+
+  // Stream decoding across chunks (rx_text above holds the unfinished text line)
+  std::string rx_binary_pending;      // bytes of a packet still waiting for its rest
+  long long rx_packet_types = -1;     // frame types of the last decoded packet, as output_config
+  long long rx_skipped_bytes = 0;     // length of the damaged run being skipped; 0 while in step
+  long long rx_last_speed_type = 0;   // mode of the previous chunk; a switch drops the leftovers
+  // Called once per decoded sample (each IMU line/packet, or each ORI one while
+  // the IMU output is off), after its values are stored; the CSV logger sets it.
+  std::function<void(AppState&)> sample_hook;
 };
 
 }  // namespace zirn
