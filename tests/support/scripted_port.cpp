@@ -74,6 +74,7 @@ std::string ScriptedPort::read(std::size_t max_bytes, int timeout_ms) {
   if (read_delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(read_delay_ms));
   std::lock_guard lock(mutex_);
   refuseIfDropped();
+  if (refuse_reads) throw PortError(-5, "Input/output error");
   ++reads;
   read_requests.emplace_back(max_bytes, timeout_ms);
   std::string taken = input_.substr(0, max_bytes);

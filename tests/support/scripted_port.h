@@ -34,6 +34,7 @@ class ScriptedPort final : public SerialPort {
 
   bool refuse_open = false;           // open() fails quietly, as on a busy port
   std::string refuse_write_of;        // writing exactly this command raises
+  bool refuse_reads = false;          // every read raises
   int read_delay_ms = 0;              // every read blocks this long, like a silent line
 
   // What the code did.
