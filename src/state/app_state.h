@@ -6,6 +6,7 @@
 #include "state/colors.h"
 #include "state/console_list.h"
 #include "state/rolling_list.h"
+#include "visualization/cube_scene.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -177,6 +178,11 @@ struct AppState {
   bool console_show_warning = false;
   bool console_show_error = false;
   std::string serial_command_sender_controller;
+
+  // 3D scene: the cube of the latest redraw, and the scene the view draws.
+  CubeObject sensor_cube;
+  std::vector<CubeObject> objs;
+  Scene world;
 };
 
 }  // namespace zirn

@@ -79,7 +79,10 @@ double roundToDecimals(double value, int decimals) {
           break;
         }
       }
-      if (i < 0) text.insert(text.front() == '-' ? 1 : 0, "1");
+      if (i < 0) {  // all nines: one more digit in front
+        const bool negative = text.front() == '-';
+        text = (negative ? "-1" : "1") + text.substr(negative ? 1 : 0);
+      }
       double out = 0;
       std::from_chars(text.data(), text.data() + text.size(), out);
       return out;

@@ -1,0 +1,77 @@
+#include "state/app_state.h"
+#include "visualization/cube_scene.h"
+#include "visualization/widgets/cube_renderer.h"
+#include "visualization/widgets/three_d_view.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A new attitude on every call, so nothing can be reused from the last frame.
+struct Turning {
+  double roll = 10.0, pitch = -20.0, yaw = 30.0;
+  void step() {
+    roll += 1.3;
+    pitch += 0.7;
+    yaw += 2.1;
+  }
+};
+
+void BM_CubeGeometry(benchmark::State& state) {
+  Turning t;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zirn::visibleFaces({zirn::sensorCube(t.roll, t.pitch, t.yaw)}));
+    t.step();
+  }
+}
+BENCHMARK(BM_CubeGeometry);
+
+// Reading and decoding the six face pictures, done once per run.
+void BM_LoadFacePictures(benchmark::State& state) {
+  zirn::FacePictures pictures;
+  for (auto _ : state) benchmark::DoNotOptimize(zirn::loadFacePictures(pictures));
+}
+BENCHMARK(BM_LoadFacePictures)->Unit(benchmark::kMicrosecond);
+
+// One frame of the 3D view: fill the 250 × 250 canvas, cull, sort and paint
+// the textured faces with their outlines.
+void BM_RenderCube(benchmark::State& state) {
+  const zirn::FacePictures* pictures = zirn::sharedFacePictures();
+  if (pictures == nullptr) {
+    state.SkipWithError("face pictures not found");
+    return;
+  }
+  Turning t;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zirn::renderCubeImage(t.roll, t.pitch, t.yaw, pictures));
+    t.step();
+  }
+}
+BENCHMARK(BM_RenderCube)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+// One 50 ms tick of the panel with a changed attitude, painted at once.
+void BM_ThreeDViewTick(benchmark::State& state) {
+  if (QApplication::instance() == nullptr) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "zirn_benchmarks";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+  }
+  zirn::AppState app_state;
+  zirn::ThreeDimentionView view(app_state);
+  view.show();
+  QApplication::processEvents();
+  Turning t;
+  for (auto _ : state) {
+    app_state.roll = t.roll, app_state.pitch = t.pitch, app_state.yaw = t.yaw;
+    view.refresh();
+    view.repaint();
+    t.step();
+  }
+}
+BENCHMARK(BM_ThreeDViewTick)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include "visualization/widgets/cube_renderer.h"
+
+#include "app/theme.h"
+
+#include <QBrush>
+#include <QFile>
+#include <QPainter>
+#include <QPolygonF>
+#include <QTransform>
+
+// The resources live in a static library; naming their initialiser keeps the
+// linker from dropping them.
+static void initImageAssets() { Q_INIT_RESOURCE(assets); }
+
+namespace zirn {
+
+const std::array<QString, kCubeFaceCount> kFacePictureKeys{
+    QStringLiteral(":/images/on_yuz.png"),  QStringLiteral(":/images/arka_yuz.png"),
+    QStringLiteral(":/images/ust_yuz.png"), QStringLiteral(":/images/alt_yuz.png"),
+    QStringLiteral(":/images/sol_yuz.png"), QStringLiteral(":/images/sag_yuz.png")};
+
+namespace {
+
+QPointF point(const ScreenPoint& p) { return {p.x, p.y}; }
+
+// The affine map taking the source triangle onto the destination triangle.
+QTransform triangleMap(const std::array<QPointF, 3>& from, const std::array<QPointF, 3>& to) {
+  const QTransform source(from[1].x() - from[0].x(), from[1].y() - from[0].y(), from[2].x() - from[0].x(),
+                          from[2].y() - from[0].y(), from[0].x(), from[0].y());
+  const QTransform target(to[1].x() - to[0].x(), to[1].y() - to[0].y(), to[2].x() - to[0].x(),
+                          to[2].y() - to[0].y(), to[0].x(), to[0].y());
+  bool invertible = false;
+  const QTransform source_to_unit = source.inverted(&invertible);
+  return invertible ? source_to_unit * target : QTransform();
+}
+
+void paintPicture(QPainter& painter, const QImage& picture, const std::array<QPointF, 4>& outline) {
+  const double w = picture.width(), h = picture.height();
+  // Picture corners in outline order: top-left, bottom-left, bottom-right, top-right.
+  const std::array<QPointF, 4> corners{QPointF(0, 0), QPointF(0, h), QPointF(w, h), QPointF(w, 0)};
+  for (const auto& [a, b, c] : {std::array{0, 1, 2}, std::array{2, 3, 0}}) {
+    const std::array<QPointF, 3> to{outline[a], outline[b], outline[c]};
+    QBrush brush(picture);
+    brush.setTransform(triangleMap({corners[a], corners[b], corners[c]}, to));
+    painter.setBrush(brush);
+    painter.drawPolygon(to.data(), 3);
+  }
+}
+
+}  // namespace
+
+bool loadFacePictures(FacePictures& pictures) {
+  initImageAssets();
+  FacePictures read;
+  for (int i = 0; i < kCubeFaceCount; ++i) {
+    QFile file(kFacePictureKeys[i]);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    if (!read[i].loadFromData(file.readAll(), "PNG")) return false;
+    // One pixel format for every picture keeps the textured fill on its fast path.
+    read[i] = read[i].convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  }
+  pictures = std::move(read);
+  return true;
+}
+
+const FacePictures* sharedFacePictures() {
+  static FacePictures pictures;
+  static bool loaded = false;
+  if (!loaded) loaded = loadFacePictures(pictures);
+  return loaded ? &pictures : nullptr;
+}
+
+void paintScene(QPainter& painter, const Scene& scene, const FacePictures* pictures) {
+  const bool textured = pictures != nullptr && scene.pictures_decoded;
+  painter.save();
+  // Without antialiasing the two triangles of a face meet without a seam; the
+  // outline hides the stair steps along the face's edges.
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  for (const ProjectedFace& face : visibleFaces(scene.objects)) {
+    const std::array<QPointF, 4> outline{point(face.outline[0]), point(face.outline[1]),
+                                         point(face.outline[2]), point(face.outline[3])};
+    const QImage& picture = textured ? (*pictures)[static_cast<int>(face.which)] : QImage();
+    if (!picture.isNull()) {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(qcolour(face.material.fill));
+      painter.drawPolygon(outline.data(), 4);
+      paintPicture(painter, picture, outline);
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(qcolour(face.material.outline), face.material.outline_width));
+    painter.drawPolygon(outline.data(), 4);
+  }
+  painter.restore();
+}
+
+QImage renderCubeImage(double roll, double pitch, double yaw, const FacePictures* pictures, Colour background) {
+  const int size = static_cast<int>(kCanvasSize);
+  QImage canvas(size, size, QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(qcolour(background));
+  QPainter painter(&canvas);
+  paintScene(painter, Scene{{sensorCube(roll, pitch, yaw)}, pictures != nullptr}, pictures);
+  return canvas;
+}
+
+}  // namespace zirn

@@ -1,0 +1,148 @@
+#include "visualization/widgets/three_d_view.h"
+
+#include "app/theme.h"
+#include "state/app_state.h"
+#include "state/number_text.h"
+#include "visualization/widgets/cube_renderer.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace zirn {
+
+namespace {
+
+constexpr int kCanvasPixels = static_cast<int>(kCanvasSize);
+
+// The renderer's canvas on the view's background; draws AppState's scene.
+class CubeCanvas : public QWidget {
+ public:
+  CubeCanvas(const AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+    setObjectName("three_d_view_canvas");
+    setFixedSize(kCanvasPixels, kCanvasPixels);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), qcolour(ZIRN_color));
+    paintScene(painter, state_.world, sharedFacePictures());
+  }
+
+ private:
+  const AppState& state_;
+};
+
+QLabel* textLine(const QString& text, int pixel_size, const char* object_name, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(object_name);
+  QFont font = label->font();
+  font.setPixelSize(pixel_size);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, qcolour(ZIRN_color));
+  label->setPalette(palette);
+  return label;
+}
+
+// A cell of the angle row: 80 px wide, wrapping a long number onto a second line.
+QLabel* angleCell(const char* object_name, QWidget* parent) {
+  auto* label = textLine(QString(), 12, object_name, parent);
+  label->setFixedWidth(80);
+  label->setWordWrap(true);
+  return label;
+}
+
+void setTextIfChanged(QLabel* label, const std::string& text) {
+  const QString next = QString::fromStdString(text);
+  if (label->text() != next) label->setText(next);
+}
+
+}  // namespace
+
+ThreeDimentionView::ThreeDimentionView(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+  setObjectName("three_dimention_view");
+  setMaximumHeight(900);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(10, 0, 10, 10);
+  column->setSpacing(0);
+  column->addWidget(textLine("3D View", 24, "three_d_view_title", this));
+  column->addSpacing(10);
+  canvas_ = new CubeCanvas(state_, this);
+  column->addWidget(canvas_, 0, Qt::AlignHCenter);
+  column->addSpacing(20);
+  column->addWidget(textLine("Sensor Information", 16, "sensor_information_title", this));
+
+  auto* lines = new QVBoxLayout();
+  lines->setContentsMargins(10, 0, 0, 0);
+  lines->setSpacing(3);
+  auto* angles = new QHBoxLayout();
+  angles->setSpacing(0);
+  roll_ = angleCell("three_d_view_roll", this);
+  pitch_ = angleCell("three_d_view_pitch", this);
+  yaw_ = angleCell("three_d_view_yaw", this);
+  angles->addWidget(roll_, 0, Qt::AlignTop);
+  angles->addWidget(pitch_, 0, Qt::AlignTop);
+  angles->addWidget(yaw_, 0, Qt::AlignTop);
+  angles->addStretch(1);
+  lines->addLayout(angles);
+  odr_ = textLine(QString(), 12, "three_d_view_output_data_rate", this);
+  output_types_ = textLine(QString(), 12, "three_d_view_output_data_type", this);
+  speed_type_ = textLine(QString(), 12, "three_d_view_output_speed_type", this);
+  mag_usage_ = textLine(QString(), 12, "three_d_view_magnetometer_usage", this);
+  for (QLabel* line : {odr_, output_types_, speed_type_, mag_usage_}) lines->addWidget(line);
+  lines->addWidget(textLine("North Referance: Magnetic North", 12, "three_d_view_north_reference", this));
+  column->addLayout(lines);
+  column->addStretch(1);
+
+  timer_.setInterval(50);
+  connect(&timer_, &QTimer::timeout, this, &ThreeDimentionView::refresh);
+  refresh();
+}
+
+void ThreeDimentionView::refresh() {
+  Shown now{state_.roll,           state_.pitch,           state_.yaw,
+            state_.odr_label,      state_.output_types_label, state_.speed_type_label,
+            state_.mag_usage_label};
+  // Until the pictures are read every tick tries again, changed or not.
+  if (shown_ == now && state_.world.pictures_decoded) return;
+
+  const FacePictures* pictures = sharedFacePictures();
+  state_.sensor_cube = sensorCube(now.roll, now.pitch, now.yaw);
+  state_.objs = {state_.sensor_cube};
+  state_.world = Scene{state_.objs, pictures != nullptr};
+
+  setTextIfChanged(roll_, "Roll: " + numberText(now.roll));
+  setTextIfChanged(pitch_, "Pitch: " + numberText(now.pitch));
+  setTextIfChanged(yaw_, "Yaw: " + numberText(now.yaw));
+  setTextIfChanged(odr_, "Output Data Rate: " + now.odr);
+  setTextIfChanged(output_types_, "Output Data Type: " + now.output_types);
+  setTextIfChanged(speed_type_, "Output Speed Type: " + now.speed_type);
+  setTextIfChanged(mag_usage_, "Magnetometer Usage: " + now.mag_usage);
+  canvas_->update();
+  shown_ = std::move(now);
+}
+
+void ThreeDimentionView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(qcolour(ZIRN_color));
+  painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
+}
+
+void ThreeDimentionView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  refresh();
+  timer_.start();
+}
+
+void ThreeDimentionView::hideEvent(QHideEvent* event) {
+  timer_.stop();
+  QWidget::hideEvent(event);
+}
+
+}  // namespace zirn

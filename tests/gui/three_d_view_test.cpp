@@ -1,0 +1,307 @@
+#include "state/app_state.h"
+#include "visualization/widgets/cube_renderer.h"
+#include "visualization/widgets/three_d_view.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace zirn {
+namespace {
+
+enum Quadrant { top_left, top_right, bottom_left, bottom_right };
+
+// Test pictures: each quadrant of each face has its own colour, so a pixel
+// tells which face and which corner of its picture it shows. Red alone names
+// the face, also where the filter blends quadrants.
+QRgb quadrantColour(int face, int quadrant) { return qRgb(30 + 40 * face, 40 + 60 * quadrant, 200); }
+int faceOf(QRgb colour) { return qBlue(colour) == 200 ? (qRed(colour) - 30) / 40 : -1; }
+
+FacePictures quadrantPictures() {
+  FacePictures pictures;
+  for (int face = 0; face < kCubeFaceCount; ++face) {
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x)
+        image.setPixel(x, y, quadrantColour(face, (y < 32 ? 0 : 2) + (x < 32 ? 0 : 1)));
+    pictures[face] = image;
+  }
+  return pictures;
+}
+
+QRgb pixel(const QImage& image, int x, int y) { return image.pixel(x, y) | 0xFF000000u; }
+
+struct PoseCase {
+  const char* name;
+  double roll, pitch, yaw;
+  CubeFace face;
+  // Where each quadrant of the face's picture lands: the screen points at the
+  // quadrant centres of a square about 140 px wide in the middle of the canvas.
+  std::map<Quadrant, QPoint> at;
+};
+
+const QPoint kScreenTopLeft(90, 90), kScreenTopRight(160, 90), kScreenBottomLeft(90, 160),
+    kScreenBottomRight(160, 160);
+const std::map<Quadrant, QPoint> kUpright{{top_left, kScreenTopLeft},
+                                          {top_right, kScreenTopRight},
+                                          {bottom_left, kScreenBottomLeft},
+                                          {bottom_right, kScreenBottomRight}};
+
+class CubeRendering : public ::testing::TestWithParam<PoseCase> {};
+
+TEST_P(CubeRendering, ShowsTheFacingPictureTheRightWayRound) {
+  const PoseCase& c = GetParam();
+  const FacePictures pictures = quadrantPictures();
+  const QImage canvas = renderCubeImage(c.roll, c.pitch, c.yaw, &pictures);
+  ASSERT_EQ(canvas.size(), QSize(250, 250));
+  for (const auto& [quadrant, point] : c.at) {
+    EXPECT_EQ(pixel(canvas, point.x(), point.y()), quadrantColour(static_cast<int>(c.face), quadrant))
+        << c.name << ": quadrant " << quadrant << " expected at " << point.x() << "," << point.y();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThreeDView, CubeRendering,
+    ::testing::Values(
+        PoseCase{"rest: front upright", 0, 0, 0, CubeFace::front, kUpright},
+        PoseCase{"roll 90: top, its back edge up", 90, 0, 0, CubeFace::top, kUpright},
+        PoseCase{"yaw 90: left upright", 0, 0, 90, CubeFace::left, kUpright},
+        PoseCase{"pitch 90: front a quarter turn counter-clockwise", 0, 90, 0, CubeFace::front,
+                 {{top_left, kScreenBottomLeft}, {top_right, kScreenTopLeft},
+                  {bottom_left, kScreenBottomRight}, {bottom_right, kScreenTopRight}}},
+        // Yaw turns about the scene's y axis after the roll: the left face
+        // comes round lying on its side.
+        PoseCase{"roll 90 then yaw 90: left a quarter turn clockwise", 90, 0, 90, CubeFace::left,
+                 {{top_left, kScreenTopRight}, {top_right, kScreenBottomRight},
+                  {bottom_left, kScreenTopLeft}, {bottom_right, kScreenBottomLeft}}},
+        PoseCase{"yaw 180: back upright", 0, 0, 180, CubeFace::back, kUpright},
+        // The bottom's upper edge runs along the back edge, which roll -90
+        // brings down.
+        PoseCase{"roll -90: bottom, its back edge down", -90, 0, 0, CubeFace::bottom,
+                 {{top_left, kScreenBottomRight}, {top_right, kScreenBottomLeft},
+                  {bottom_left, kScreenTopRight}, {bottom_right, kScreenTopLeft}}},
+        PoseCase{"yaw -90: right upright", 0, 0, -90, CubeFace::right, kUpright}));
+
+// The run of non-background pixels along a row or a column through the centre.
+int spanThroughCentre(const QImage& canvas, QRgb background, bool along_row) {
+  int first = -1, last = -1;
+  for (int i = 0; i < 250; ++i) {
+    const QRgb p = along_row ? pixel(canvas, i, 125) : pixel(canvas, 125, i);
+    if (p == background) continue;
+    if (first < 0) first = i;
+    last = i;
+  }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+TEST(ThreeDView, AtRestTheFrontCoversAbout140PixelsInTheMiddle) {
+  const FacePictures pictures = quadrantPictures();
+  const QImage canvas = renderCubeImage(0, 0, 0, &pictures);
+  EXPECT_EQ(faceOf(pixel(canvas, 125, 125)), static_cast<int>(CubeFace::front));
+  const QRgb background = qRgb(0x3F, 0x43, 0x49);
+  EXPECT_NEAR(spanThroughCentre(canvas, background, true), 140, 3);
+  EXPECT_NEAR(spanThroughCentre(canvas, background, false), 140, 3);
+}
+
+TEST(ThreeDView, OutlinesAreOneBlackPixelAroundThePicture) {
+  const FacePictures pictures = quadrantPictures();
+  const QImage canvas = renderCubeImage(0, 0, 0, &pictures);
+  const QRgb background = qRgb(0x3F, 0x43, 0x49), black = qRgb(0, 0, 0);
+  // Left and top edges: background, one black pixel, picture.
+  int x = 0;
+  while (pixel(canvas, x, 100) == background) ++x;
+  EXPECT_EQ(pixel(canvas, x, 100), black);
+  EXPECT_EQ(pixel(canvas, x + 1, 100), quadrantColour(static_cast<int>(CubeFace::front), top_left));
+  int y = 0;
+  while (pixel(canvas, 100, y) == background) ++y;
+  EXPECT_EQ(pixel(canvas, 100, y), black);
+  EXPECT_EQ(pixel(canvas, 100, y + 1), quadrantColour(static_cast<int>(CubeFace::front), top_left));
+}
+
+TEST(ThreeDView, WithoutPicturesOnlyTheOutlinesAreDrawn) {
+  const QImage canvas = renderCubeImage(0, 0, 0, nullptr);
+  const QRgb background = qRgb(0x3F, 0x43, 0x49), black = qRgb(0, 0, 0);
+  EXPECT_EQ(pixel(canvas, 125, 125), background);
+  int black_pixels = 0;
+  for (int y = 0; y < 250; ++y)
+    for (int x = 0; x < 250; ++x) {
+      const QRgb p = pixel(canvas, x, y);
+      ASSERT_TRUE(p == background || p == black) << x << "," << y;
+      black_pixels += p == black;
+    }
+  EXPECT_NEAR(black_pixels, 4 * 141, 12);
+}
+
+// The most frequent colour of an image.
+QRgb dominantColour(const QImage& image) {
+  std::map<QRgb, int> counts;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ++counts[pixel(image, x, y)];
+  return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })
+      ->first;
+}
+
+TEST(ThreeDView, TheApplicationPicturesAreSquareAndTellTheFacesApart) {
+  const FacePictures* pictures = sharedFacePictures();
+  ASSERT_NE(pictures, nullptr);
+  std::map<QRgb, int> owners;
+  for (int face = 0; face < kCubeFaceCount; ++face) {
+    const QImage& picture = (*pictures)[face];
+    ASSERT_FALSE(picture.isNull()) << face;
+    EXPECT_EQ(picture.width(), picture.height()) << face;
+    EXPECT_TRUE(owners.emplace(dominantColour(picture), face).second) << "face " << face << " shares its colour";
+  }
+  const QImage axes(kAxesPictureKey);
+  ASSERT_FALSE(axes.isNull());
+  EXPECT_EQ(axes.size(), QSize(80, 80));
+  EXPECT_TRUE(axes.hasAlphaChannel());
+  EXPECT_EQ(qAlpha(axes.pixel(0, 79)), 0);  // transparent, so a tint colours only the axes
+  EXPECT_EQ(qAlpha(axes.pixel(30, 30)), 255);  // on the vertical axis
+}
+
+TEST(ThreeDView, EachApplicationPictureShowsOnItsFace) {
+  const FacePictures* pictures = sharedFacePictures();
+  ASSERT_NE(pictures, nullptr);
+  struct Row {
+    double roll, pitch, yaw;
+    CubeFace face;
+  };
+  const Row rows[] = {{0, 0, 0, CubeFace::front},   {0, 0, 180, CubeFace::back}, {90, 0, 0, CubeFace::top},
+                      {-90, 0, 0, CubeFace::bottom}, {0, 0, 90, CubeFace::left}, {0, 0, -90, CubeFace::right}};
+  for (const Row& row : rows) {
+    const QImage canvas = renderCubeImage(row.roll, row.pitch, row.yaw, pictures);
+    const QImage middle = canvas.copy(70, 70, 110, 110);  // inside the facing picture
+    EXPECT_EQ(dominantColour(middle), dominantColour((*pictures)[static_cast<int>(row.face)]))
+        << static_cast<int>(row.face);
+  }
+}
+
+template <typename T>
+T* child(QWidget& parent, const char* name) {
+  T* found = parent.findChild<T*>(name);
+  EXPECT_NE(found, nullptr) << name;
+  return found;
+}
+
+QString textOf(QWidget& parent, const char* name) {
+  QLabel* label = child<QLabel>(parent, name);
+  return label ? label->text() : QString();
+}
+
+TEST(ThreeDView, ShowsTheAttitudeAndTheSensorSettings) {
+  AppState state;
+  state.odr_label = "100 Hz";
+  state.output_types_label = "IMU ORI ";
+  state.speed_type_label = "Low Speed";
+  state.mag_usage_label = "True";
+  ThreeDimentionView view(state);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+  EXPECT_EQ(view.objectName(), "three_dimention_view");
+  EXPECT_EQ(textOf(view, "three_d_view_title"), "3D View");
+  EXPECT_EQ(textOf(view, "sensor_information_title"), "Sensor Information");
+  EXPECT_EQ(textOf(view, "three_d_view_output_data_rate"), "Output Data Rate: 100 Hz");
+  EXPECT_EQ(textOf(view, "three_d_view_output_data_type"), "Output Data Type: IMU ORI ");
+  EXPECT_EQ(textOf(view, "three_d_view_output_speed_type"), "Output Speed Type: Low Speed");
+  EXPECT_EQ(textOf(view, "three_d_view_magnetometer_usage"), "Magnetometer Usage: True");
+  EXPECT_EQ(textOf(view, "three_d_view_north_reference"), "North Referance: Magnetic North");
+  QWidget* canvas = child<QWidget>(view, "three_d_view_canvas");
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_EQ(canvas->size(), QSize(250, 250));
+  EXPECT_EQ(child<QLabel>(view, "three_d_view_roll")->width(), 80);
+  EXPECT_LE(view.maximumHeight(), 900);
+  EXPECT_EQ(view.width(), 270);
+
+  struct Row {
+    double roll, pitch, yaw;
+    const char *roll_text, *pitch_text, *yaw_text;
+  };
+  const Row rows[] = {{0, 0, 0, "Roll: 0.0", "Pitch: 0.0", "Yaw: 0.0"},
+                      {12, -3, 180, "Roll: 12.0", "Pitch: -3.0", "Yaw: 180.0"},
+                      {12.5, 0.1, -0.25, "Roll: 12.5", "Pitch: 0.1", "Yaw: -0.25"}};
+  for (const Row& row : rows) {
+    state.roll = row.roll, state.pitch = row.pitch, state.yaw = row.yaw;
+    QTest::qWait(120);  // the 50 ms tick picks the change up
+    EXPECT_EQ(textOf(view, "three_d_view_roll"), row.roll_text);
+    EXPECT_EQ(textOf(view, "three_d_view_pitch"), row.pitch_text);
+    EXPECT_EQ(textOf(view, "three_d_view_yaw"), row.yaw_text);
+  }
+  state.odr_label = "Set ODR";
+  QTest::qWait(120);
+  EXPECT_EQ(textOf(view, "three_d_view_output_data_rate"), "Output Data Rate: Set ODR");
+}
+
+TEST(ThreeDView, EachTickBuildsTheCubeOfTheCurrentAttitudeIntoTheScene) {
+  AppState state;
+  state.roll = 30, state.pitch = 20, state.yaw = 40;
+  ThreeDimentionView view(state);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  const CubeObject expected = sensorCube(30, 20, 40);
+  ASSERT_EQ(state.objs.size(), 1u);
+  EXPECT_EQ(state.world.objects.size(), 1u);
+  EXPECT_TRUE(state.world.pictures_decoded);
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_DOUBLE_EQ(state.sensor_cube.corners[k].x, expected.corners[k].x);
+    EXPECT_DOUBLE_EQ(state.objs[0].corners[k].y, expected.corners[k].y);
+    EXPECT_DOUBLE_EQ(state.world.objects[0].corners[k].z, expected.corners[k].z);
+  }
+
+  // What the panel shows is what the renderer draws for that attitude.
+  QWidget* canvas = child<QWidget>(view, "three_d_view_canvas");
+  const QImage shown = canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  EXPECT_EQ(shown, renderCubeImage(30, 20, 40, sharedFacePictures()));
+}
+
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST(ThreeDView, RepaintsOnlyWhenWhatItShowsChanged) {
+  AppState state;
+  ThreeDimentionView view(state);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  QWidget* canvas = child<QWidget>(view, "three_d_view_canvas");
+  ASSERT_NE(canvas, nullptr);
+  PaintCounter counter;
+  canvas->installEventFilter(&counter);
+  QTest::qWait(200);
+  EXPECT_EQ(counter.paints, 0);
+
+  state.roll = 5.0;
+  QTest::qWait(120);
+  EXPECT_GE(counter.paints, 1);
+
+  counter.paints = 0;
+  state.mag_usage_label = "False";
+  QTest::qWait(120);
+  EXPECT_GE(counter.paints, 1);
+  EXPECT_EQ(textOf(view, "three_d_view_magnetometer_usage"), "Magnetometer Usage: False");
+}
+
+TEST(ThreeDView, StopsWhileHiddenAndShowsTheCurrentAttitudeWhenShownAgain) {
+  AppState state;
+  ThreeDimentionView view(state);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  view.hide();
+  state.yaw = 45.0;
+  QTest::qWait(120);
+  EXPECT_EQ(textOf(view, "three_d_view_yaw"), "Yaw: 0.0");
+  view.show();
+  EXPECT_EQ(textOf(view, "three_d_view_yaw"), "Yaw: 45.0");
+}
+
+}  // namespace
+}  // namespace zirn
