@@ -1,7 +1,8 @@
 #include "serial/connect_sequence.h"
 
 #include "console/console_log.h"
-#include "serial/connect_replies.h"
+#include "serial/command_line.h"
+#include "serial/output_types.h"
 #include "serial/port_io.h"
 #include "serial/stream_decoder.h"
 #include "state/app_state.h"
@@ -81,7 +82,9 @@ Reply read_state_info(AppState& state) {
   if (speed == "LS") state.speed_type_setting = state.speed_type = 1;
   state.output_types_label.clear();
   state.output_config = reply.integer(3);
-  applyOutputMask(state, state.output_config);
+  OutputTypes types = outputTypesFromMask(state.output_config);
+  state.selected_output_data_types = std::move(types.flags);
+  state.output_types_label = std::move(types.label);
   return reply;
 }
 
@@ -188,7 +191,7 @@ QCoro::Task<> connect_sequence(AppState& state, std::string value) {
 }
 
 void apply_model(AppState& state) {
-  const bool imu_only = state.device_model == kModelImuOnly;
+  const bool imu_only = state.device_model == kImuOnlyModelName;
   if (imu_only) state.roll = state.pitch = state.yaw = 0.0;
   state.attitude_graph_locked = state.three_d_view_locked = imu_only;
   state.show_attitude_graph = state.show_three_d_view = !imu_only;

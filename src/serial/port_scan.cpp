@@ -1,7 +1,7 @@
 #include "serial/port_scan.h"
 
 #include "console/console_log.h"
-#include "serial/connect_replies.h"
+#include "serial/command_line.h"
 #include "serial/connect_sequence.h"
 #include "serial/port_io.h"
 #include "serial/streaming_control.h"
@@ -63,7 +63,7 @@ std::vector<std::string> split_at_commas(const std::string& text) {
 
 void note_if_supported(AppState& state, const std::string& port_name) {
   const std::vector<std::string>& fields = state.scan_reply_fields;
-  if (fields.size() < 2 || (fields[1] != kModelAhrs && fields[1] != kModelImuOnly)) return;
+  if (fields.size() < 2 || (fields[1] != kAhrsModelName && fields[1] != kImuOnlyModelName)) return;
   state.selectableports.push_back(fields[1] + " (" + port_name + ")");
   state.selectableportsCOM.push_back(port_name);
   state.found_device_count = static_cast<long long>(state.selectableports.size());

@@ -42,8 +42,9 @@ struct PortConfig {
 };
 
 // Delivers what arrives on one port as chunks, from a background worker, to
-// the thread that called listen() (queued, in order). One error event ends
-// the stream; close() ends it from our side.
+// the thread that called listen() (queued, in order). An error event is the
+// last event (the worker stops); close() ends the stream with ended(), once,
+// and nothing is delivered after it.
 class PortReader : public QObject {
   Q_OBJECT
  public:

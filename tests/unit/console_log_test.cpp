@@ -1,40 +1,61 @@
 #include "console/console_log.h"
 #include "state/app_state.h"
 
+#include "fake_port.h"
+
 #include <gtest/gtest.h>
 
 namespace zirn {
 namespace {
 
-// A port double that records writes.
-class RecordingPort final : public SerialPort {
- public:
-  const std::string& name() const override { return name_; }
-  bool open() override { return is_open = true; }
-  bool isOpen() const override { return is_open; }
-  void configure(const PortConfig&) override {}
-  int write(std::string_view bytes) override {
-    written += bytes;
-    return static_cast<int>(bytes.size());
+using testing::FakePort;
+
+using CategoryList = ConsoleList AppState::*;
+
+TEST(ConsoleLog, EveryListStartsWithOneBlankLine) {
+  AppState state;
+  for (CategoryList list : {&AppState::Console_data_all, &AppState::Console_data_sent,
+                            &AppState::Console_data_received, &AppState::Console_data_warning,
+                            &AppState::Console_data_error}) {
+    ASSERT_EQ((state.*list).size(), 1u);
+    EXPECT_EQ((state.*list).front(), " ");
   }
-  std::string read(std::size_t, int) override { return {}; }
-  void flush() override {}
-  void close() override { is_open = false; }
-  void dispose() override {}
-  std::shared_ptr<PortReader> makeReader(int) override { return nullptr; }
+}
 
-  bool is_open = false;
-  std::string written;
-
- private:
-  std::string name_ = "TEST";
-};
+TEST(ConsoleLog, EachKindGoesToTheAllListAndItsOwnListOnly) {
+  struct Case {
+    void (*adder)(AppState&, const std::string&);
+    std::string prefix;
+    CategoryList category;  // nullptr: the all-list only
+  };
+  const Case cases[] = {
+      {serial_command_show_list_adder, "H > ", &AppState::Console_data_sent},
+      {serial_command_sender_show_list_adder, "H > ", &AppState::Console_data_sent},
+      {logReceived, "M > ", &AppState::Console_data_received},
+      {serial_command_warning_show_list_adder, "W > ", &AppState::Console_data_warning},
+      {logError, "E > ", &AppState::Console_data_error},
+      {logInformation, "I > ", nullptr},
+  };
+  const CategoryList categories[] = {&AppState::Console_data_sent, &AppState::Console_data_received,
+                                     &AppState::Console_data_warning, &AppState::Console_data_error};
+  for (const auto& c : cases) {
+    AppState state;
+    c.adder(state, "Sensor Connected.\r\n");
+    const std::string line = c.prefix + "Sensor Connected.\r\n";
+    ASSERT_EQ(state.Console_data_all.size(), 2u) << c.prefix;
+    EXPECT_EQ(state.Console_data_all.back(), line);
+    for (CategoryList list : categories) {
+      bool own = list == c.category;
+      EXPECT_EQ((state.*list).size(), own ? 2u : 1u) << c.prefix;
+      if (own) {
+        EXPECT_EQ((state.*list).back(), line);
+      }
+    }
+  }
+}
 
 TEST(ConsoleLog, EachListIsBoundedAt50AndTheInitialBlankGoesFirst) {
   AppState state;
-  ASSERT_EQ(state.Console_data_sent.size(), 1u);
-  EXPECT_EQ(state.Console_data_sent.front(), " ");
-
   for (int i = 0; i < 48; ++i) serial_command_show_list_adder(state, std::to_string(i));
   EXPECT_EQ(state.Console_data_sent.size(), 49u);
   serial_command_show_list_adder(state, "48");
@@ -43,32 +64,47 @@ TEST(ConsoleLog, EachListIsBoundedAt50AndTheInitialBlankGoesFirst) {
   serial_command_show_list_adder(state, "49");
   EXPECT_EQ(state.Console_data_sent.size(), 50u);
   EXPECT_EQ(state.Console_data_sent.front(), "H > 0");
+  EXPECT_EQ(state.Console_data_sent[1], "H > 1");
   EXPECT_EQ(state.Console_data_sent.back(), "H > 49");
 }
 
 TEST(ConsoleLog, AllListAndCategoryListsDropIndependently) {
   AppState state;
+  // A full all-list drops its oldest line while the error list has room.
   for (int i = 0; i < 49; ++i) logInformation(state, "x\r\n");
-  EXPECT_EQ(state.Console_data_all.size(), 50u);
-  EXPECT_EQ(state.Console_data_error.size(), 1u);  // "I > " lines only reach the all-list
-
   logError(state, "Data Corrupted!\r\n");
   EXPECT_EQ(state.Console_data_all.size(), 50u);
   EXPECT_EQ(state.Console_data_all.front(), "I > x\r\n");
-  EXPECT_EQ(state.Console_data_all.back(), "E > Data Corrupted!\r\n");
   ASSERT_EQ(state.Console_data_error.size(), 2u);
   EXPECT_EQ(state.Console_data_error.front(), " ");
-  EXPECT_EQ(state.Console_data_error.back(), "E > Data Corrupted!\r\n");
 
-  serial_command_warning_show_list_adder(state, "careful");  // no terminator added
+  // Once the error list is full too, each drops its own oldest line.
+  for (int i = 0; i < 48; ++i) logError(state, std::to_string(i) + "\r\n");
+  EXPECT_EQ(state.Console_data_error.size(), 50u);
+  EXPECT_EQ(state.Console_data_error.front(), " ");
+  logError(state, "last\r\n");
+  EXPECT_EQ(state.Console_data_error.front(), "E > Data Corrupted!\r\n");
+  EXPECT_EQ(state.Console_data_all.front(), "E > Data Corrupted!\r\n");
+
+  // The all-list drops a line the error list keeps.
+  logInformation(state, "y\r\n");
+  EXPECT_EQ(state.Console_data_all.front(), "E > 0\r\n");
+  EXPECT_EQ(state.Console_data_error.front(), "E > Data Corrupted!\r\n");
+  EXPECT_EQ(state.Console_data_error.size(), 50u);
+  EXPECT_EQ(state.Console_data_sent.size(), 1u);
+}
+
+TEST(ConsoleLog, AddersAddNoTerminator) {
+  AppState state;
+  serial_command_warning_show_list_adder(state, "careful");
   EXPECT_EQ(state.Console_data_warning.back(), "W > careful");
-  logReceived(state, "$ID\r\n");
-  EXPECT_EQ(state.Console_data_received.back(), "M > $ID\r\n");
+  serial_command_show_list_adder(state, "$GO");
+  EXPECT_EQ(state.Console_data_sent.back(), "H > $GO");
 }
 
 TEST(ConsoleLog, SenderWritesOnlyToAnOpenPortButAlwaysLogs) {
   AppState state;
-  auto port = std::make_shared<RecordingPort>();
+  auto port = std::make_shared<FakePort>();
   state.AHRS_port = port;
 
   serial_command_sender_show_list_adder(state, "$GO\r\n");
@@ -80,6 +116,25 @@ TEST(ConsoleLog, SenderWritesOnlyToAnOpenPortButAlwaysLogs) {
   EXPECT_EQ(port->written, "$STOP\r\n");
   EXPECT_EQ(state.Console_data_all.back(), "H > $STOP\r\n");
   EXPECT_EQ(state.Console_data_sent.size(), 3u);
+
+  // The placeholder handle is never open: logged, nothing written anywhere.
+  state.AHRS_port = std::make_shared<PlaceholderPort>();
+  serial_command_sender_show_list_adder(state, "$GO\r\n");
+  EXPECT_EQ(state.Console_data_sent.size(), 4u);
+}
+
+TEST(ConsoleLog, ARefusedWriteIsLoggedAsSentThenAsAnError) {
+  AppState state;
+  auto port = std::make_shared<FakePort>();
+  port->open();
+  port->refuse_writes = true;
+  state.AHRS_port = port;
+
+  serial_command_sender_show_list_adder(state, "$GO\r\n");
+  ASSERT_EQ(state.Console_data_all.size(), 3u);
+  EXPECT_EQ(state.Console_data_all[1], "H > $GO\r\n");
+  EXPECT_EQ(state.Console_data_all[2], "E > Port error: Input/output error\r\n");
+  EXPECT_EQ(state.Console_data_error.back(), state.Console_data_all[2]);
 }
 
 }  // namespace

@@ -160,7 +160,9 @@ TEST(CubeScene, DropsBackFacesAndPaintsFarFacesFirstAtAnyAttitude) {
         std::set<CubeFace> shown;
         for (size_t i = 0; i < faces.size(); ++i) {
           EXPECT_LT(screenArea(faces[i].outline), 0.0) << roll << " " << pitch << " " << yaw;
-          if (i > 0) EXPECT_GE(faces[i - 1].distance, faces[i].distance);
+          if (i > 0) {
+            EXPECT_GE(faces[i - 1].distance, faces[i].distance);
+          }
           shown.insert(faces[i].which);
         }
         // A face that was left out shows its back: it would wind the other way.
