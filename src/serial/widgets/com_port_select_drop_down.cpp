@@ -4,6 +4,7 @@
 #include "serial/connect_sequence.h"
 #include "state/app_state.h"
 
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <algorithm>
@@ -21,8 +22,11 @@ ComPortSelectDropDown::ComPortSelectDropDown(AppState& state, QWidget* parent) :
   setStyleSheet(QString("QComboBox { color: white; background-color: %1; border: 1px solid %2;"
                         " padding: 4px 8px; }"
                         "QComboBox:disabled { color: %2; }"
-                        "QComboBox QAbstractItemView { color: black; background-color: white; }")
-                    .arg(cssColour(ZIRN_color), cssColour(colours::grey)));
+                        "QComboBox QAbstractItemView { color: black; background-color: white;"
+                        " selection-color: white; selection-background-color: %3; }")
+                    .arg(cssColour(ZIRN_color), cssColour(colours::grey), cssColour(ZIRN_color_6)));
+  // The list draws its entries with its own colours, not the field's white.
+  setItemDelegate(new QStyledItemDelegate(this));
   connect(this, &QComboBox::activated, this, &ComPortSelectDropDown::chosen);
   auto* timer = new QTimer(this);
   connect(timer, &QTimer::timeout, this, &ComPortSelectDropDown::refresh);
