@@ -89,6 +89,21 @@ TEST_F(PortScan, ListsOnlyTheSupportedSensorsThatAnswer) {
   EXPECT_EQ(state.scan_reply_text, "");
 }
 
+TEST_F(PortScan, TheOpenListShowsItsEntriesInDarkText) {
+  sensorOn("COM5", "ZIRN-Motion-T16");
+  ASSERT_TRUE(testing::scanAllPorts(window));
+  QComboBox* combo = testing::portDropDown(window);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return combo->isEnabled(); }));
+  combo->showPopup();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }));
+  const QImage list = combo->view()->grab().toImage();
+  int dark = 0;
+  for (int y = 0; y < list.height(); ++y)
+    for (int x = 0; x < list.width(); ++x) dark += QColor(list.pixel(x, y)).lightness() < 100;
+  EXPECT_GT(dark, 50);  // the glyphs of "ZIRN-Motion-T16 (COM5)"
+  combo->hidePopup();
+}
+
 TEST_F(PortScan, WithNoSensorTheDropDownOffersOnlyNone) {
   ports->add("COM1");
   sensorOn("COM2", "Another-Sensor");
