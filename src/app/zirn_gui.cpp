@@ -2,6 +2,7 @@
 
 #include "app/theme.h"
 #include "app/top_bar_home_page.h"
+#include "console/widgets/console_panel.h"
 #include "state/app_state.h"
 
 #include <QVBoxLayout>
@@ -33,8 +34,7 @@ ZirnGUI::ZirnGUI(AppState& state, QWidget* parent) : QMainWindow(parent), state_
 
   auto* graph_area = new QWidget(root);
   graph_area->setObjectName("Graphand3DViewContainer");
-  auto* console_panel = new QWidget(root);
-  console_panel->setObjectName("console_panel");
+  auto* console_panel = new ConsolePanel(state_, root);
   column->addWidget(graph_area, 79);
   column->addWidget(console_panel, 40);
 

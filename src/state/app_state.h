@@ -8,10 +8,14 @@
 #include "state/rolling_list.h"
 #include "visualization/cube_scene.h"
 
+#include <Eigen/Core>
+
+#include <QByteArray>
 #include <QPointer>
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,10 +183,33 @@ struct AppState {
   bool console_show_error = false;
   std::string serial_command_sender_controller;
 
+  // Calibration working data: the samples of the last collection (index-
+  // aligned) and what the solver made of them. Matrices are 0×0 until the
+  // first run.
+  std::vector<double> magX_matlab, magY_matlab, magZ_matlab;
+  std::vector<double> accX_matlab, accY_matlab, accZ_matlab;
+  Eigen::MatrixXd om_matlab;    // 1×3
+  Eigen::MatrixXcd Mm_matlab;   // 3×3, upper triangular
+  Eigen::MatrixXd oa_matlab;    // 1×3
+  Eigen::MatrixXcd Ma_matlab;   // 3×3, upper triangular
+  Eigen::MatrixXd Mm_Rx_Ry_Rz_matlab;
+  QByteArray mag_accel_calibration_bytedata;
+  // Shares the buffer above: the bytes written to the port.
+  QByteArray mag_accel_calibration_uint8_list;
+
   // 3D scene: the cube of the latest redraw, and the scene the view draws.
   CubeObject sensor_cube;
   std::vector<CubeObject> objs;
   Scene world;
+
+  // Stream decoding across chunks (rx_text above holds the unfinished text line)
+  std::string rx_binary_pending;      // bytes of a packet still waiting for its rest
+  long long rx_packet_types = -1;     // frame types of the last decoded packet, as output_config
+  long long rx_skipped_bytes = 0;     // length of the damaged run being skipped; 0 while in step
+  long long rx_last_speed_type = 0;   // mode of the previous chunk; a switch drops the leftovers
+  // Called once per decoded sample (each IMU line/packet, or each ORI one while
+  // the IMU output is off), after its values are stored; the CSV logger sets it.
+  std::function<void(AppState&)> sample_hook;
 };
 
 }  // namespace zirn

@@ -2,6 +2,7 @@
 // order, what each reply fills in, and how it fails.
 #include "scripted_port.h"
 #include "serial/connect_sequence.h"
+#include "console_probe.h"
 #include "state/app_state.h"
 #include "workflow_clock.h"
 
@@ -13,6 +14,7 @@
 namespace zirn {
 namespace {
 
+using testing::countLines;
 using testing::ScriptedPort;
 using testing::ScriptedPortSystem;
 using testing::SensorScript;
@@ -20,10 +22,6 @@ using testing::SensorScript;
 const std::string kLost = "I > Sensor Communication Lost.\r\n";
 const std::string kConnected = "I > Sensor Connected.\r\n";
 const std::string kNoAnswer = "E > Sensor did not answer correctly. Please scan and reconnect.\r\n";
-
-int countLines(const ConsoleList& list, const std::string& line) {
-  return static_cast<int>(std::count(list.begin(), list.end(), line));
-}
 
 class ConnectSequence : public ::testing::Test {
  protected:

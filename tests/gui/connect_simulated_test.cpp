@@ -2,6 +2,7 @@
 // bar, against the in-process virtual sensors.
 #include "app/zirn_gui.h"
 #include "simulator/simulated_port_system.h"
+#include "console_probe.h"
 #include "state/app_state.h"
 #include "top_bar_driver.h"
 #include "workflow_clock.h"
@@ -11,6 +12,7 @@
 namespace zirn {
 namespace {
 
+using testing::countLines;
 using sim::SensorKind;
 using sim::SensorOptions;
 using sim::SimulatedPortSystem;
@@ -20,10 +22,6 @@ const std::string kLost = "I > Sensor Communication Lost.\r\n";
 const std::string kEnded = "I > Sensor Communication Ended.\r\n";
 const std::string kNoAnswer = "E > Sensor did not answer correctly. Please scan and reconnect.\r\n";
 const std::string kAhrsOnly = "This Feature is for AHRS Models Only!";
-
-int countLines(const ConsoleList& list, const std::string& line) {
-  return static_cast<int>(std::count(list.begin(), list.end(), line));
-}
 
 SensorOptions imuOnly() {
   SensorOptions o;
@@ -166,14 +164,17 @@ TEST_F(SimulatedSensors, GoStartsTheStreamAndStopEndsIt) {
   EXPECT_TRUE(state.accY_data_list.empty());
   EXPECT_EQ(testing::iconColour(go), QColor::fromRgba(colours::green));
   EXPECT_EQ(testing::iconColour(stop), QColor::fromRgba(colours::white));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return system->counters("SIM1").samples_sent >= 5; }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.accX_data_list.size() >= 5 && state.roll_data_list.size() >= 5; }, 3000));
   EXPECT_TRUE(system->streaming("SIM1"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.rx_chunk_length > 0; }, 2000));
 
   QTest::mouseClick(stop, Qt::LeftButton);
   EXPECT_EQ(testing::iconColour(go), QColor::fromRgba(colours::white));
   EXPECT_EQ(testing::iconColour(stop), QColor::fromRgba(colours::red));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !system->streaming("SIM1"); }, 2000));
+  QTest::qWait(100);  // the last samples sent before $STOP
+  const std::size_t samples = state.accX_data_list.size();
+  QTest::qWait(200);
+  EXPECT_EQ(state.accX_data_list.size(), samples);
   const auto sent = system->counters("SIM1").recent_commands;
   EXPECT_EQ(std::vector<std::string>(sent.end() - 2, sent.end()), (std::vector<std::string>{"$GO", "$STOP"}));
 }
@@ -182,8 +183,7 @@ TEST_F(SimulatedSensors, PullingTheCableWhileStreamingIsReportedOnce) {
   start({{"SIM1", {}}});
   scanAndChoose("ZIRN-Motion-T16 (SIM1)");
   QTest::mouseClick(testing::button(window, "GO_button"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.rx_chunk_length > 0; }, 2000));
-  state.gyroZ_data_list.append(0.1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !state.gyroZ_data_list.empty(); }, 2000));
 
   system->unplug("SIM1");
   ASSERT_TRUE(QTest::qWaitFor([&] { return countLines(state.Console_data_all, kLost) > 0; }, 3000));
@@ -203,12 +203,11 @@ TEST_F(SimulatedSensors, ScanningWhileConnectedEndsTheConnectionAndResetsGoStop)
   scanAndChoose("ZIRN-Motion-T16 (SIM1)");
   QTest::mouseClick(testing::button(window, "GO_button"), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return system->streaming("SIM1"); }, 2000));
-  const std::size_t before = state.Console_data_all.appends();
 
   ASSERT_TRUE(testing::scanAllPorts(window));
-  const std::size_t added = state.Console_data_all.appends() - before;
-  ASSERT_GE(added, 1u);
-  EXPECT_EQ(state.Console_data_all[state.Console_data_all.size() - added], kEnded);
+  // The stream's lines come up to the end, and the scan logs nothing else.
+  EXPECT_EQ(countLines(state.Console_data_all, kEnded), 1);
+  EXPECT_EQ(testing::linesAfter(state.Console_data_all, kEnded), std::vector<std::string>{});
   EXPECT_EQ(countLines(state.Console_data_all, kLost), 0);
   EXPECT_EQ(state.GO_color, colours::white);
   EXPECT_EQ(state.STOP_color, colours::red);

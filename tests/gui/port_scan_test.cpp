@@ -4,6 +4,7 @@
 #include "app/zirn_gui.h"
 #include "scripted_port.h"
 #include "serial/widgets/scan_dialogs.h"
+#include "console_probe.h"
 #include "state/app_state.h"
 #include "top_bar_driver.h"
 #include "workflow_clock.h"
@@ -155,12 +156,10 @@ TEST_F(PortScan, ScanningWhileConnectedEndsTheConnectionFirst) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return state.Console_data_all.back() == "I > Sensor Connected.\r\n"; }));
   QTest::mouseClick(testing::button(window, "GO_button"), Qt::LeftButton);
   state.accX_data_list.append(0.5);
-  const std::size_t lines_before = state.Console_data_all.appends();
+  const std::string last_before = state.Console_data_all.back();
 
   ASSERT_TRUE(testing::scanAllPorts(window));
-  ASSERT_GT(state.Console_data_all.appends(), lines_before);
-  const std::size_t first_new = state.Console_data_all.size() - (state.Console_data_all.appends() - lines_before);
-  EXPECT_EQ(state.Console_data_all[first_new], kEnded);
+  EXPECT_EQ(testing::linesAfter(state.Console_data_all, last_before), std::vector<std::string>{kEnded});
   EXPECT_EQ(state.GO_color, colours::white);
   EXPECT_EQ(state.STOP_color, colours::red);
   EXPECT_EQ(state.odr_label, "Set ODR");
@@ -175,9 +174,7 @@ TEST_F(PortScan, ScanningWhileConnectedEndsTheConnectionFirst) {
   // The closed link failing later is no loss.
   ahrs->dropLink();
   QTest::qWait(30);
-  EXPECT_EQ(std::count(state.Console_data_all.begin(), state.Console_data_all.end(),
-                       "I > Sensor Communication Lost.\r\n"),
-            0);
+  EXPECT_EQ(testing::countLines(state.Console_data_all, "I > Sensor Communication Lost.\r\n"), 0);
 }
 
 TEST_F(PortScan, TheProgressDialogKeepsDrawingItsDotsWhileAPortIsRead) {

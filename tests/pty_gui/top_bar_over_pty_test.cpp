@@ -4,6 +4,7 @@
 #include "app/zirn_gui.h"
 #include "serial/libserialport_port.h"
 #include "simulator/pty_sensor_server.h"
+#include "console_probe.h"
 #include "state/app_state.h"
 #include "top_bar_driver.h"
 #include "virtual_tty.h"
@@ -14,16 +15,13 @@
 namespace zirn {
 namespace {
 
+using testing::countLines;
 using testing::VirtualTty;
 
 const std::string kConnected = "I > Sensor Connected.\r\n";
 const std::string kLost = "I > Sensor Communication Lost.\r\n";
 const std::string kEnded = "I > Sensor Communication Ended.\r\n";
 const std::string kNoAnswer = "E > Sensor did not answer correctly. Please scan and reconnect.\r\n";
-
-int countLines(const ConsoleList& list, const std::string& line) {
-  return static_cast<int>(std::count(list.begin(), list.end(), line));
-}
 
 // A virtual sensor behind a port that libserialport lists and opens.
 struct PluggedSensor {
@@ -94,9 +92,7 @@ TEST_F(TopBarOverPty, ConnectThenGoStreamsUntilTheCableIsPulled) {
   EXPECT_EQ(state.graph_timer_min, -5.0);
 
   QTest::mouseClick(testing::button(window, "GO_button"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.rx_chunk_length > 0; }, 3000));
-  EXPECT_GT(ahrs->server.counters().samples_sent, 0);
-  state.magX_data_list.append(1.0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.magX_data_list.size() >= 3 && state.yaw_data_list.size() >= 3; }, 3000));
 
   ahrs->unplug();
   ASSERT_TRUE(QTest::qWaitFor([&] { return countLines(state.Console_data_all, kLost) > 0; }, 3000));
@@ -115,12 +111,11 @@ TEST_F(TopBarOverPty, ScanningWhileConnectedEndsTheConnection) {
   connectTo(ahrs->entry("ZIRN-Motion-T16"));
   QTest::mouseClick(testing::button(window, "GO_button"), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return state.rx_chunk_length > 0; }, 3000));
-  const std::size_t before = state.Console_data_all.appends();
 
   ASSERT_TRUE(testing::scanAllPorts(window));
-  const std::size_t added = state.Console_data_all.appends() - before;
-  ASSERT_GE(added, 1u);
-  EXPECT_EQ(state.Console_data_all[state.Console_data_all.size() - added], kEnded);
+  // The stream's lines come up to the end, and the scan logs nothing else.
+  EXPECT_EQ(countLines(state.Console_data_all, kEnded), 1);
+  EXPECT_EQ(testing::linesAfter(state.Console_data_all, kEnded), std::vector<std::string>{});
   EXPECT_EQ(countLines(state.Console_data_all, kLost), 0);
   EXPECT_EQ(state.GO_color, colours::white);
   EXPECT_EQ(state.STOP_color, colours::red);

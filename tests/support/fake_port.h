@@ -1,10 +1,12 @@
 #pragma once
 // A port double for logic tests: records what is written, answers reads from
-// a script, and can refuse writes the way a pulled device does.
+// a script, and can refuse writes the way a pulled device does. on_write runs
+// before a write is recorded, so a test can see the state the writer left.
 
 #include "serial/serial_port.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +21,7 @@ class FakePort final : public SerialPort {
   void configure(const PortConfig&) override {}
   int write(std::string_view bytes) override {
     if (refuse_writes) throw PortError(5, "Input/output error");
+    if (on_write) on_write(bytes);
     written += bytes;
     return static_cast<int>(bytes.size());
   }
@@ -39,6 +42,7 @@ class FakePort final : public SerialPort {
   bool is_open = false;
   bool refuse_writes = false;
   std::string written;
+  std::function<void(std::string_view)> on_write;
   std::deque<std::string> replies;
   std::vector<std::pair<std::size_t, int>> reads;  // (max_bytes, timeout_ms) of each read
 

@@ -1,0 +1,67 @@
+// One console panel refresh, the work done every 50 ms. Runs offscreen.
+#include "console/console_log.h"
+#include "console/typed_command.h"
+#include "console/widgets/console_panel.h"
+#include "fake_port.h"
+#include "state/app_state.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QApplication& application() {
+  static int argc = 1;
+  static char name[] = "zirn_benchmarks";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication app(argc, argv);
+  return app;
+}
+
+struct ShownPanel {
+  ShownPanel() {
+    for (int i = 0; i < 60; ++i) zirn::logReceived(state, "$IMU,0.0123,-0.9981,0.0456,0.0012,-0.0034\r\n");
+    panel.resize(1900, 340);
+    panel.show();
+    QApplication::processEvents();
+  }
+  QApplication& app = application();  // before any widget
+  zirn::AppState state;
+  zirn::ConsolePanel panel{state};
+};
+
+void BM_ConsoleRefreshNothingChanged(benchmark::State& s) {
+  ShownPanel p;
+  for (auto _ : s) p.panel.refresh();
+}
+BENCHMARK(BM_ConsoleRefreshNothingChanged);
+
+// A full log: every row moves up by one line, and all 16 values change.
+void BM_ConsoleRefreshNewLineAndValues(benchmark::State& s) {
+  ShownPanel p;
+  double v = 0.1;
+  for (auto _ : s) {
+    zirn::logReceived(p.state, "$IMU,0.0123,-0.9981,0.0456,0.0012,-0.0034\r\n");
+    for (double* field : {&p.state.acc_x, &p.state.acc_y, &p.state.acc_z, &p.state.gyro_x, &p.state.gyro_y,
+                          &p.state.gyro_z, &p.state.mag_x, &p.state.mag_y, &p.state.mag_z, &p.state.dv_x,
+                          &p.state.dv_y, &p.state.dv_z, &p.state.dq_w, &p.state.dq_x, &p.state.dq_y, &p.state.dq_z})
+      *field = v;
+    v += 0.001;
+    p.panel.refresh();
+  }
+}
+BENCHMARK(BM_ConsoleRefreshNewLineAndValues);
+
+void BM_InterpretTypedCommand(benchmark::State& s) {
+  zirn::AppState state;
+  auto port = std::make_shared<zirn::testing::FakePort>();
+  port->open();
+  state.AHRS_port = port;
+  state.speed_type = 1;
+  for (auto _ : s) benchmark::DoNotOptimize(zirn::interpretTypedCommand("$SETODR,64,64", state));
+}
+BENCHMARK(BM_InterpretTypedCommand);
+
+}  // namespace

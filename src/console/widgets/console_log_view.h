@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QListWidget>
+
+#include <cstdint>
+#include <vector>
+
+namespace zirn {
+
+// The console lines, one row each, stacked from the bottom so the newest
+// line sits at the bottom edge. It follows new lines while scrolled to the
+// bottom; a reader who scrolled up keeps the same lines in view.
+class ConsoleLogView : public QListWidget {
+  Q_OBJECT
+ public:
+  explicit ConsoleLogView(QWidget* parent = nullptr);
+
+  // keys[i] names lines[i] for as long as it stays in the log, so the rows a
+  // reader is looking at can be found again after lines come and go.
+  // jump_to_bottom starts over at the newest line (another list is shown).
+  void showLines(const std::vector<QString>& lines, const std::vector<std::uint64_t>& keys, bool jump_to_bottom);
+
+  bool atBottom() const;
+
+ protected:
+  void updateGeometries() override;
+
+ private:
+  std::vector<std::uint64_t> keys_;
+  int top_padding_ = 0;
+  // Scrolled to the newest line; stays so when a resize moves the bottom.
+  bool following_ = true;
+};
+
+}  // namespace zirn

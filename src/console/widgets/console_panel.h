@@ -1,0 +1,52 @@
+#pragma once
+
+#include "console/console_filter.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+
+namespace zirn {
+
+struct AppState;
+class ConsoleList;
+class ConsoleLogView;
+class MeasurementsBox;
+class CommandEntry;
+
+// The lower band of the home screen: the filtered console log and the
+// latest values above, the command entry and the log filters below.
+class ConsolePanel : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kRefreshMs = 50;
+
+  explicit ConsolePanel(AppState& state, QWidget* parent = nullptr);
+
+  // Brings every part up to date with AppState; cheap when nothing changed.
+  void refresh();
+
+ private:
+  QWidget* buildLowerBar();
+  void refreshLog();
+  void submit(const QString& text);
+
+  AppState& state_;
+  QTimer refresh_timer_;
+  ConsoleLogView* log_view_ = nullptr;
+  MeasurementsBox* measurements_ = nullptr;
+  CommandEntry* entry_ = nullptr;
+  std::array<QCheckBox*, std::size(kConsoleFilters)> filter_boxes_{};
+  QLabel* version_label_ = nullptr;
+  // The lists the log view shows and their append counts when last drawn.
+  std::vector<std::pair<const ConsoleList*, std::size_t>> shown_;
+};
+
+}  // namespace zirn

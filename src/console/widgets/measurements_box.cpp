@@ -1,0 +1,131 @@
+#include "console/widgets/measurements_box.h"
+
+#include "app/theme.h"
+#include "state/app_state.h"
+#include "state/number_text.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <bit>
+#include <cstdint>
+
+namespace zirn {
+
+namespace {
+template <typename Label = QLabel>
+QLabel* textLabel(const QString& text, int pixel_size, bool bold, QWidget* parent) {
+  auto* label = new Label(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  QFont f = label->font();
+  f.setPixelSize(pixel_size);
+  f.setBold(bold);
+  label->setFont(f);
+  return label;
+}
+
+// A number too long for its column ends in "…" rather than being cut off
+// silently, which would show a different number; the tooltip holds all of it.
+class ValueLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QRect r = contentsRect();
+    painter.drawText(r, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+  }
+};
+
+bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+struct Group {
+  const char* heading;
+  struct Entry {
+    const double AppState::*field;
+    const char* name;
+    const char* prefix;
+  };
+  std::vector<Entry> entries;
+  int columns;  // entries fill rows left to right, then the next row
+};
+}  // namespace
+
+MeasurementsBox::MeasurementsBox(const AppState& state, QWidget* parent) : QFrame(parent), state_(state) {
+  setObjectName("measurements_box");
+  setFixedWidth(kWidth);
+  setStyleSheet(QString("#measurements_box { background: white; border-left: 1px solid %1; }")
+                    .arg(cssColour(ZIRN_color)));
+
+  const Group groups[] = {
+      {"Accelerometer (g)",
+       {{&AppState::acc_x, "acc_x", "X: "}, {&AppState::acc_y, "acc_y", "Y: "}, {&AppState::acc_z, "acc_z", "Z: "}},
+       3},
+      {"Gyroscope (rad/s)",
+       {{&AppState::gyro_x, "gyro_x", "X: "},
+        {&AppState::gyro_y, "gyro_y", "Y: "},
+        {&AppState::gyro_z, "gyro_z", "Z: "}},
+       3},
+      {"Magnetometer (mG)",
+       {{&AppState::mag_x, "mag_x", "X: "}, {&AppState::mag_y, "mag_y", "Y: "}, {&AppState::mag_z, "mag_z", "Z: "}},
+       3},
+      {"DV (m/s)",
+       {{&AppState::dv_x, "dv_x", "Vx: "}, {&AppState::dv_y, "dv_y", "Vy: "}, {&AppState::dv_z, "dv_z", "Vz: "}},
+       3},
+      {"DQ (unitless)",
+       {{&AppState::dq_w, "dq_w", "Qw: "},
+        {&AppState::dq_x, "dq_x", "Qx: "},
+        {&AppState::dq_y, "dq_y", "Qy: "},
+        {&AppState::dq_z, "dq_z", "Qz: "}},
+       2},
+  };
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(10, 6, 6, 6);
+  column->setSpacing(2);
+  column->addWidget(textLabel("Measurements", 16, false, this));
+  for (const Group& group : groups) {
+    column->addSpacing(6);
+    column->addWidget(textLabel(group.heading, 12, true, this));
+    auto* grid = new QGridLayout();
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    for (int i = 0; i < int(group.entries.size()); ++i) {
+      const auto& e = group.entries[std::size_t(i)];
+      grid->addWidget(addValue(e.field, e.name, e.prefix), i / group.columns, i % group.columns);
+    }
+    for (int c = 0; c < 3; ++c) grid->setColumnStretch(c, 1);
+    column->addLayout(grid);
+  }
+  column->addStretch(1);
+  refresh();
+}
+
+QLabel* MeasurementsBox::addValue(const double AppState::*field, const char* name, const char* prefix) {
+  const double value = state_.*field;
+  const QString text = prefix + QString::fromStdString(numberText(value));
+  auto* label = textLabel<ValueLabel>(text, 12, false, this);
+  label->setObjectName(QString(name) + "_value");
+  label->setToolTip(text);
+  // Columns keep their share of the fixed width whatever the numbers.
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  values_.push_back({field, prefix, label, value});
+  return label;
+}
+
+void MeasurementsBox::refresh() {
+  for (Value& v : values_) {
+    const double now = state_.*(v.field);
+    if (sameBits(now, v.shown)) continue;
+    v.shown = now;
+    const QString text = v.prefix + QString::fromStdString(numberText(now));
+    v.label->setText(text);
+    v.label->setToolTip(text);
+  }
+}
+
+}  // namespace zirn

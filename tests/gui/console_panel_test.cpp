@@ -1,0 +1,319 @@
+#include "app/zirn_gui.h"
+#include "console/console_log.h"
+#include "console/widgets/console_log_view.h"
+#include "console/widgets/console_panel.h"
+#include "simulator/simulated_port_system.h"
+#include "state/app_state.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+// Readable QString in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace zirn {
+namespace {
+
+const char* const kFilterNames[] = {"console_show_all", "console_show_sent", "console_show_received",
+                                    "console_show_warning", "console_show_error"};
+
+struct Panel {
+  Panel() {
+    panel.resize(1400, 320);
+    panel.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&panel));
+  }
+  template <typename T = QWidget>
+  T* find(const char* name) const {
+    auto* w = panel.findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  ConsoleLogView* log() const { return find<ConsoleLogView>("console_log_view"); }
+  QLineEdit* entry() const { return find<QLineEdit>("serial_command_sender_controller"); }
+  QCheckBox* filter(int i) const { return find<QCheckBox>(kFilterNames[i]); }
+  QStringList rows() const {
+    QStringList out;
+    for (int i = 0; i < log()->count(); ++i) out << log()->item(i)->text();
+    return out;
+  }
+  // The row at the top edge of the log view and where it sits.
+  std::pair<QString, int> topRow() const {
+    const QModelIndex top = log()->indexAt(QPoint(1, 1));
+    return {top.data().toString(), log()->visualRect(top).top()};
+  }
+  void type(const QString& text) {
+    QTest::keyClicks(entry(), text);
+    QTest::keyClick(entry(), Qt::Key_Return);
+  }
+
+  AppState state;
+  ConsolePanel panel{state};
+};
+
+TEST(ConsolePanel, StartsWithOneBlankLineAndEveryValueAtZero) {
+  Panel p;
+  EXPECT_EQ(p.rows(), QStringList{" "});
+  const std::pair<const char*, const char*> values[] = {
+      {"acc_x", "X: "},  {"acc_y", "Y: "},  {"acc_z", "Z: "},  {"gyro_x", "X: "}, {"gyro_y", "Y: "},
+      {"gyro_z", "Z: "}, {"mag_x", "X: "},  {"mag_y", "Y: "},  {"mag_z", "Z: "},  {"dv_x", "Vx: "},
+      {"dv_y", "Vy: "},  {"dv_z", "Vz: "},  {"dq_w", "Qw: "},  {"dq_x", "Qx: "},  {"dq_y", "Qy: "},
+      {"dq_z", "Qz: "},
+  };
+  for (auto [name, prefix] : values) {
+    const std::string label = std::string(name) + "_value";
+    auto* value = p.find<QLabel>(label.c_str());
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->text(), QString(prefix) + "0.0") << name;
+  }
+  const char* labels[] = {"All Data  ", "Sent  ", "Received  ", "Warning  ", "Error  "};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(p.filter(i)->text(), labels[i]);
+    EXPECT_EQ(p.filter(i)->isChecked(), i == 0) << labels[i];
+  }
+  EXPECT_EQ(p.find<QLabel>("app_version_label")->text(), " v1.0.0 ");
+  EXPECT_EQ(p.entry()->text(), "");
+  EXPECT_EQ(p.entry()->placeholderText(), "Enter Serial Commands");
+}
+
+TEST(ConsolePanel, LaysOutTheBoxTheBarAndTheUpdatePlace) {
+  Panel p;
+  EXPECT_EQ(p.find("measurements_box")->width(), 270);
+  EXPECT_EQ(p.find("console_lower_bar")->height(), 34);
+  EXPECT_EQ(p.find("console_filter_divider")->size(), QSize(1, 31));
+  // Entry and filter bar share the lower bar 2 : 3.
+  EXPECT_NEAR(double(p.entry()->width()) / p.find("console_filter_bar")->width(), 2.0 / 3.0, 0.01);
+  // Right end, left to right: divider, update button place, version.
+  auto x = [&](const char* name) { return p.find(name)->mapTo(&p.panel, QPoint(0, 0)).x(); };
+  EXPECT_LT(x("console_show_error"), x("console_filter_divider"));
+  EXPECT_LE(x("console_filter_divider"), x("check_for_updates_button_place"));
+  EXPECT_LE(x("check_for_updates_button_place"), x("app_version_label"));
+  EXPECT_NE(p.find("check_for_updates_button_place")->layout(), nullptr);  // ready to take the button
+  EXPECT_EQ(p.find("measurements_box")->geometry().right(), p.find("console_upper_area")->width() - 1);
+}
+
+TEST(ConsolePanel, FiltersAreExclusiveAndAClickedTickStays) {
+  Panel p;
+  logError(p.state, "Data Corrupted!\r\n");
+  QTest::mouseClick(p.filter(4), Qt::LeftButton);
+  EXPECT_TRUE(p.filter(4)->isChecked());
+  EXPECT_FALSE(p.filter(0)->isChecked());
+  EXPECT_TRUE(p.state.console_show_error);
+  EXPECT_FALSE(p.state.console_show_all);
+  EXPECT_EQ(p.rows(), (QStringList{" ", "E > Data Corrupted!"}));
+
+  QTest::mouseClick(p.filter(4), Qt::LeftButton);
+  EXPECT_TRUE(p.filter(4)->isChecked());
+  EXPECT_TRUE(p.state.console_show_error);
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(p.filter(i)->isChecked()) << i;
+
+  QTest::mouseClick(p.filter(1), Qt::LeftButton);
+  EXPECT_TRUE(p.state.console_show_sent);
+  EXPECT_FALSE(p.state.console_show_error);
+  EXPECT_EQ(p.rows(), QStringList{" "});
+}
+
+// The panel talking to a virtual sensor on its simulated port.
+struct PanelOnSensor : Panel {
+  PanelOnSensor() {
+    port->open();
+    port->configure(PortConfig::link());
+    state.AHRS_port = port;
+    state.speed_type = 1;  // low speed, as the sensor starts
+  }
+  sim::SimulatedPortSystem sensors;
+  std::shared_ptr<SerialPort> port = sensors.createPort("SIM1");
+};
+
+TEST(ConsolePanel, TypedLineReachesTheSensorAndShowsOnTheNextRefresh) {
+  PanelOnSensor p;
+  auto* timer = p.find<QTimer>("console_refresh_timer");
+  ASSERT_NE(timer, nullptr);
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_EQ(timer->interval(), 50);
+
+  p.panel.activateWindow();
+  p.entry()->setFocus();
+  p.type("$SETODR,64,64");
+
+  const sim::SensorCounters counters = p.sensors.counters("SIM1");
+  EXPECT_EQ(counters.commands_received, 1);
+  ASSERT_FALSE(counters.recent_commands.empty());
+  EXPECT_EQ(counters.recent_commands.back(), "$SETODR,64,64");
+  // Sensor and application agree on the new rate.
+  EXPECT_EQ(p.sensors.settings("SIM1").ls_divider, 64);
+  EXPECT_EQ(p.state.odr_divider, 64);
+  EXPECT_EQ(p.state.odr_label, "16 Hz");
+
+  EXPECT_EQ(p.entry()->text(), "");
+  EXPECT_TRUE(p.entry()->hasFocus());
+  EXPECT_EQ(p.state.serial_command_sender_controller, "");
+  QSignalSpy tick(timer, &QTimer::timeout);
+  ASSERT_TRUE(tick.wait(1000));
+  EXPECT_EQ(p.rows().last(), "H > $SETODR,64,64");
+}
+
+TEST(ConsolePanel, TypedLineWithABadValueNeverReachesTheSensor) {
+  PanelOnSensor p;
+  p.type("$SETOUTCONF,1,16");
+  p.panel.refresh();
+  EXPECT_EQ(p.sensors.counters("SIM1").commands_received, 0);
+  EXPECT_EQ(p.rows(), QStringList{" "});
+}
+
+TEST(ConsolePanel, TypedLineWithThePortClosedIsDiscarded) {
+  Panel p;
+  p.type("$GETID");
+  p.panel.refresh();
+  EXPECT_EQ(p.entry()->text(), "");
+  EXPECT_EQ(p.rows(), QStringList{" "});
+  EXPECT_EQ(p.state.Console_data_sent.size(), 1u);
+}
+
+TEST(ConsolePanel, UpAndDownWalkThroughThisRunsCommands) {
+  Panel p;
+  p.type("$GETID");
+  p.type("$GO");
+  QTest::keyClicks(p.entry(), "$ST");
+  EXPECT_EQ(p.state.serial_command_sender_controller, "$ST");
+
+  const std::pair<Qt::Key, const char*> walk[] = {
+      {Qt::Key_Up, "$GO"}, {Qt::Key_Up, "$GETID"}, {Qt::Key_Up, "$GETID"},
+      {Qt::Key_Down, "$GO"}, {Qt::Key_Down, "$ST"}, {Qt::Key_Down, "$ST"},
+  };
+  for (auto [key, text] : walk) {
+    QTest::keyClick(p.entry(), key);
+    EXPECT_EQ(p.entry()->text(), text);
+  }
+}
+
+TEST(ConsolePanel, ValuesShowInTheDefaultNumberText) {
+  Panel p;
+  p.state.acc_x = 12;
+  p.state.gyro_y = 0.25;
+  p.state.mag_z = 1e-7;
+  p.state.dq_z = -1e21;
+  p.panel.refresh();
+  EXPECT_EQ(p.find<QLabel>("acc_x_value")->text(), "X: 12.0");
+  EXPECT_EQ(p.find<QLabel>("gyro_y_value")->text(), "Y: 0.25");
+  EXPECT_EQ(p.find<QLabel>("mag_z_value")->text(), "Z: 1e-7");
+  EXPECT_EQ(p.find<QLabel>("dq_z_value")->text(), "Qz: -1e+21");
+}
+
+TEST(ConsolePanel, RefreshTouchesTheLogOnlyForNewLines) {
+  Panel p;
+  QSignalSpy inserted(p.log()->model(), &QAbstractItemModel::rowsInserted);
+  QSignalSpy changed(p.log()->model(), &QAbstractItemModel::dataChanged);
+  QListWidgetItem* first = p.log()->item(0);
+
+  p.panel.refresh();
+  EXPECT_EQ(inserted.count(), 0);
+  EXPECT_EQ(changed.count(), 0);
+
+  logInformation(p.state, "Sensor Connected.\r\n");
+  p.panel.refresh();
+  EXPECT_EQ(inserted.count(), 1);
+  EXPECT_EQ(changed.count(), 0);
+  EXPECT_EQ(p.log()->item(0), first);  // the existing row is kept
+  EXPECT_EQ(p.rows(), (QStringList{" ", "I > Sensor Connected."}));
+}
+
+TEST(ConsolePanel, FewLinesSitAtTheBottomEdge) {
+  Panel p;
+  logInformation(p.state, "one\r\n");
+  logInformation(p.state, "two\r\n");
+  p.panel.refresh();
+  QApplication::processEvents();
+  const QRect last = p.log()->visualRect(p.log()->model()->index(2, 0));
+  const QPoint bottom_in_view = p.log()->viewport()->mapTo(p.log(), last.bottomLeft());
+  EXPECT_NEAR(bottom_in_view.y(), p.log()->height() - 1, 2);
+}
+
+void fill(AppState& state, int lines) {
+  for (int i = 0; i < lines; ++i) logInformation(state, "line " + std::to_string(i) + "\r\n");
+}
+
+TEST(ConsolePanel, LogStartsAtTheBottomAndFollowsNewLines) {
+  Panel p;
+  fill(p.state, 60);
+  p.panel.refresh();
+  ASSERT_GT(p.log()->verticalScrollBar()->maximum(), 0);
+  EXPECT_TRUE(p.log()->atBottom());
+
+  fill(p.state, 3);
+  p.panel.refresh();
+  EXPECT_TRUE(p.log()->atBottom());
+  EXPECT_EQ(p.rows().last(), "I > line 2");
+}
+
+TEST(ConsolePanel, ShrinkingTheViewKeepsFollowingTheNewestLine) {
+  Panel p;
+  fill(p.state, 60);
+  p.panel.refresh();
+  ASSERT_TRUE(p.log()->atBottom());
+  p.panel.resize(1400, 200);
+  QApplication::processEvents();
+  EXPECT_TRUE(p.log()->atBottom());
+  fill(p.state, 1);
+  p.panel.refresh();
+  EXPECT_TRUE(p.log()->atBottom());
+}
+
+TEST(ConsolePanel, ScrolledUpReaderKeepsTheirPlaceWhileLinesArrive) {
+  Panel p;
+  fill(p.state, 30);  // 31 lines with the first blank: room left
+  p.panel.refresh();
+  QScrollBar* bar = p.log()->verticalScrollBar();
+  bar->setValue(bar->maximum() / 2);
+  auto before = p.topRow();
+
+  fill(p.state, 19);  // fills the list to 50: only appends
+  p.panel.refresh();
+  EXPECT_EQ(p.topRow(), before);
+
+  bar->setValue(bar->maximum() / 2 + 3);
+  before = p.topRow();
+  fill(p.state, 7);  // the seven oldest lines go
+  p.panel.refresh();
+  ASSERT_EQ(p.state.Console_data_all.front(), "I > line 6\r\n");
+  EXPECT_EQ(p.topRow(), before);
+  EXPECT_FALSE(p.log()->atBottom());
+}
+
+TEST(ConsolePanel, PlaceAtTheOldestLineMovesToTheNextOldestWhenItIsDropped) {
+  Panel p;
+  fill(p.state, 60);
+  p.panel.refresh();
+  p.log()->verticalScrollBar()->setValue(0);
+
+  fill(p.state, 1);
+  p.panel.refresh();
+  EXPECT_EQ(p.log()->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(p.topRow().first, "I > line 11");
+}
+
+TEST(ConsolePanel, ChoosingAnotherListStartsAtItsNewestLine) {
+  Panel p;
+  fill(p.state, 60);
+  for (int i = 0; i < 60; ++i) logError(p.state, "e\r\n");
+  p.panel.refresh();
+  p.log()->verticalScrollBar()->setValue(0);
+  QTest::mouseClick(p.filter(4), Qt::LeftButton);
+  EXPECT_TRUE(p.log()->atBottom());
+}
+
+TEST(ConsolePanel, TakesThePanelPlaceInTheMainWindow) {
+  AppState state;
+  ZirnGUI window(state);
+  EXPECT_NE(qobject_cast<ConsolePanel*>(window.findChild<QWidget*>("console_panel")), nullptr);
+}
+
+}  // namespace
+}  // namespace zirn

@@ -1,0 +1,182 @@
+#include "serial/binary_frame_decoder.h"
+#include "state/app_state.h"
+
+#include "../support/decoded_stream.h"
+#include "../support/sensor_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zirn {
+namespace {
+
+using namespace zirn::test;
+
+constexpr float kHalfPi = 1.5707963267948966f;
+constexpr float kQuarterPi = 0.7853981633974483f;
+
+std::string imuFrame(float mag_x = 120.4f) {
+  return frame(IMU, {0.1f, -0.2f, 0.3f, mag_x, -80.6f, 410.5f, 0.01f, -0.02f, 0.98f, 25.5f});
+}
+std::string oriFrame(float roll) { return frame(ORI, {roll, 0.0f, 0.0f}); }
+std::string imuOri(float roll) { return packet({imuFrame(), oriFrame(roll)}); }
+// A float whose four bytes read t, 0, 0, 0: a header inside a payload.
+float falseHeader(std::uint32_t type) { return std::bit_cast<float>(type); }
+
+std::string without(std::string bytes, std::size_t at) { return bytes.erase(at, 1); }
+
+struct BinaryCase : StreamCase {
+  std::size_t waiting = 0;  // bytes left for the next chunk
+  bool ori_output = true;   // the settings mirror's ORI flag
+};
+
+// gtest prefers its own printer to one for the base.
+void PrintTo(const BinaryCase& c, std::ostream* os) { *os << c.name; }
+
+class BinaryFrameDecoding : public testing::TestWithParam<BinaryCase> {};
+
+TEST_P(BinaryFrameDecoding, FindsEveryPacketInTheStream) {
+  const BinaryCase& c = GetParam();
+  AppState state;
+  state.selected_output_data_types[1] = c.ori_output;
+  EXPECT_EQ(decodeChunks(state, c.chunks, binary_frame_decoder), c.expected());
+  EXPECT_EQ(state.rx_binary_pending.size(), c.waiting);
+  EXPECT_EQ(state.Console_data_received.size(), 1 + c.chunks.size());  // one "M > " line per chunk
+  EXPECT_TRUE(state.temperature_data_list.empty());
+}
+
+const std::string kPacket = imuOri(kHalfPi);  // 62 bytes
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BinaryFrameDecoding,
+    testing::Values(
+        BinaryCase{{"ImuOriPacket", {kPacket}, {90.0}, {0.01}, 0, 1}},
+        BinaryCase{{"TwoPacketsInOneChunk", {kPacket + imuOri(kQuarterPi)}, {90.0, 45.0}, {0.01, 0.01}, 0, 2}},
+        BinaryCase{{"OnePacketOverThreeChunks", {kPacket.substr(0, 3), kPacket.substr(3, 47), kPacket.substr(50)},
+                   {90.0}, {0.01}, 0, 1}},
+        BinaryCase{{"PacketsAcrossChunkBoundaries",
+                   {kPacket + kPacket.substr(0, 45), kPacket.substr(45) + kPacket.substr(0, 61), kPacket.substr(61)},
+                   {90.0, 90.0, 90.0}, {0.01, 0.01, 0.01}, 0, 3}},
+        BinaryCase{{"FalseHeaderOfAnAbsentTypeInAPayload",
+                   {packet({imuFrame(falseHeader(3)), oriFrame(kHalfPi)}) + kPacket}, {90.0, 90.0}, {0.01, 0.01}, 0, 2}},
+        BinaryCase{{"FalseHeaderOfAPresentTypeInAPayload",
+                   {packet({imuFrame(falseHeader(2)), oriFrame(kHalfPi)}) + kPacket}, {90.0, 90.0}, {0.01, 0.01}, 0, 2}},
+        BinaryCase{{"TwoByteChunkAlone", {"\r\n"}, {}, {}, 0, 0}},
+        BinaryCase{{"TwoByteChunkClosingThePacketBeforeIt", {kPacket.substr(0, 60), kPacket.substr(60)}, {90.0},
+                   {0.01}, 0, 1}},
+        BinaryCase{{"ClosingBytesThatCouldStartAHeaderWait",
+                   {packet({imuFrame(), oriFrame(kHalfPi)}, std::string("\x03\0", 2)), kPacket}, {90.0, 90.0},
+                   {0.01, 0.01}, 0, 2}},
+        BinaryCase{{"UnfinishedPacketWaits", {kPacket.substr(0, 61)}, {}, {}, 0, 0}, 61},
+        BinaryCase{{"GarbageBeforeAPacket", {"xyz" + kPacket}, {90.0}, {0.01}, 1, 1}},
+        BinaryCase{{"GarbageBetweenChunksOfPackets", {kPacket, "$OK\r\n", kPacket}, {90.0, 90.0}, {0.01, 0.01}, 1, 2}},
+        // Nothing of the packet that lost a byte: its values would be read
+        // shifted, and its intact ORI frame alone would make half a sample.
+        BinaryCase{{"PacketThatLostAByte", {without(kPacket, 20) + imuOri(kQuarterPi)}, {45.0}, {0.01}, 1, 1}},
+        BinaryCase{{"PacketThatLostAByteAcrossChunks",
+                   {kPacket, without(kPacket, 20).substr(0, 50), without(kPacket, 20).substr(50) + imuOri(kQuarterPi)},
+                   {90.0, 45.0}, {0.01, 0.01}, 1, 2}},
+        BinaryCase{{"ImuOnlyModelLeavesTheAttitudeListsEmpty",
+                   {"\x07" + packet({imuFrame()}).substr(0, 30), packet({imuFrame()}).substr(30) + packet({imuFrame()})},
+                   {}, {0.01, 0.01}, 1, 2}, 0, false},
+        BinaryCase{{"ImuOnlyModelAfterGarbage", {"xyz" + packet({imuFrame()})}, {}, {0.01}, 1, 1}, 0, false}),
+    [](const testing::TestParamInfo<BinaryCase>& info) { return info.param.name; });
+
+// Each frame value, widened to double and rounded as its kind asks.
+struct RoundingCase {
+  std::string name;
+  std::string packet;
+  double AppState::*field;
+  double expected;
+};
+
+void PrintTo(const RoundingCase& c, std::ostream* os) { *os << c.name; }
+
+std::string imuWith(std::size_t index, float value) {
+  std::vector<float> v{0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  v[index] = value;
+  return packet({frame(IMU, {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]})});
+}
+
+class BinaryRounding : public testing::TestWithParam<RoundingCase> {};
+
+TEST_P(BinaryRounding, RoundsEachKindToItsDecimals) {
+  const RoundingCase& c = GetParam();
+  AppState state;
+  const auto result = binary_frame_decoder(state, c.packet);
+  ASSERT_EQ(result.packets, 1u);
+  EXPECT_EQ(state.*c.field, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BinaryRounding,
+    testing::Values(
+        // Halfway cases (exact in binary) go away from zero.
+        RoundingCase{"MagToWholeNumbers", imuWith(3, 123.4f), &AppState::mag_x, 123.0},
+        RoundingCase{"MagHalfUp", imuWith(4, 2.5f), &AppState::mag_y, 3.0},
+        RoundingCase{"MagHalfDown", imuWith(5, -2.5f), &AppState::mag_z, -3.0},
+        RoundingCase{"AccToThreeDecimals", imuWith(6, 0.1f), &AppState::acc_x, 0.1},
+        RoundingCase{"AccHalf", imuWith(7, -1.0625f), &AppState::acc_y, -1.063},
+        RoundingCase{"GyroToFourDecimals", imuWith(0, 1.23456f), &AppState::gyro_x, 1.2346},
+        RoundingCase{"GyroHalf", imuWith(1, 0.03125f), &AppState::gyro_y, 0.0313},
+        RoundingCase{"TemperatureToFourDecimals", imuWith(9, 25.56789f), &AppState::temperature, 25.5679},
+        RoundingCase{"RollRightAngle", packet({frame(ORI, {kHalfPi, 0, 0})}), &AppState::roll, 90.0},
+        RoundingCase{"PitchOneRadian", packet({frame(ORI, {0, 1.0f, 0})}), &AppState::pitch, 57.2958},
+        RoundingCase{"YawMinusPi", packet({frame(ORI, {0, 0, -3.14159265f})}), &AppState::yaw, -180.0},
+        RoundingCase{"DeltaQuaternion", packet({frame(DQ, {0.12345f, 0, 0, -0.5f})}), &AppState::dq_w, 0.1235},
+        RoundingCase{"DeltaVelocity", packet({frame(DV, {0, 0, 9.80665f})}), &AppState::dv_z, 9.8067}),
+    [](const testing::TestParamInfo<RoundingCase>& info) { return info.param.name; });
+
+TEST(BinaryFrameDecoder, EveryFrameTypeInOnePacket) {
+  AppState state;
+  state.resetRollingLists();
+  const std::string all = packet({imuFrame(), oriFrame(kHalfPi), frame(ROT, {0.1f, 2, 3, 4, 5, 6, 7, 8, -9}),
+                                  frame(QUAT, {1, 0, 0, 0}), frame(DQ, {1, 0.5f, 0.25f, 0}),
+                                  frame(DV, {0.5f, -1, 2})});
+  ASSERT_EQ(all.size(), 2u + 44 + 16 + 40 + 20 + 20 + 16);
+  const auto result = binary_frame_decoder(state, all);
+  EXPECT_EQ(result.packets, 1u);
+  EXPECT_EQ(result.samples, 1u);
+  EXPECT_FALSE(result.corrupted);
+
+  EXPECT_EQ((std::vector<double>{state.gyro_x, state.gyro_y, state.gyro_z, state.mag_x, state.mag_y, state.mag_z,
+                                 state.acc_x, state.acc_y, state.acc_z, state.temperature}),
+            (std::vector<double>{0.1, -0.2, 0.3, 120, -81, 411, 0.01, -0.02, 0.98, 25.5}));
+  EXPECT_EQ(state.ROT_matrix_data[0][0], static_cast<double>(0.1f));  // not rounded
+  EXPECT_EQ(state.ROT_matrix_data[2][2], -9.0);
+  EXPECT_EQ((std::vector<double>{state.dq_w, state.dq_x, state.dq_y, state.dq_z}),
+            (std::vector<double>{1, 0.5, 0.25, 0}));
+  EXPECT_EQ((std::vector<double>{state.dv_x, state.dv_y, state.dv_z}), (std::vector<double>{0.5, -1, 2}));
+  EXPECT_EQ(state.gyroZ_data_list.toVector(), std::vector<double>{0.3});
+  EXPECT_EQ(state.magY_data_list.toVector(), std::vector<double>{-81});
+  EXPECT_EQ(state.pitch_data_list.toVector(), std::vector<double>{0.0});
+}
+
+TEST(BinaryFrameDecoder, LogsEachChunkAsItsByteValues) {
+  AppState state;
+  binary_frame_decoder(state, std::string("\x02\0\0", 3));
+  binary_frame_decoder(state, std::string("\0\xff", 2));
+  ASSERT_EQ(state.Console_data_received.size(), 3u);
+  EXPECT_EQ(state.Console_data_received[1], "M > [2, 0, 0]\r\n");
+  EXPECT_EQ(state.Console_data_received[2], "M > [0, 255]\r\n");
+  EXPECT_EQ(state.Console_data_all.back(), "M > [0, 255]\r\n");
+}
+
+TEST(BinaryFrameDecoder, WithoutAnImuFrameEachOriPacketIsASample) {
+  AppState state;
+  int hook_calls = 0;
+  state.sample_hook = [&](AppState& s) {
+    ++hook_calls;
+    EXPECT_EQ(s.roll, 90.0);  // stored before the hook runs
+  };
+  const std::string ori = packet({oriFrame(kHalfPi)});
+  EXPECT_EQ(binary_frame_decoder(state, ori + ori).samples, 2u);
+  EXPECT_EQ(hook_calls, 2);
+}
+
+}  // namespace
+}  // namespace zirn

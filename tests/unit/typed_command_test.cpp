@@ -1,0 +1,230 @@
+#include "console/typed_command.h"
+#include "fake_port.h"
+#include "state/app_state.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace zirn {
+
+// Readable failure messages for the table below.
+void PrintTo(const TypedCommandOutcome& o, std::ostream* os) {
+  auto field = [os](const char* name, const auto& value) {
+    if (value) *os << name << '=' << ::testing::PrintToString(*value) << ' ';
+  };
+  const TypedStateChanges& c = o.changes;
+  *os << "{ ";
+  field("send", o.line_to_send);
+  field("warning", o.warning);
+  field("speed_type", c.speed_type);
+  field("speed_type_setting", c.speed_type_setting);
+  field("speed_type_label", c.speed_type_label);
+  field("output_type_flags", c.output_type_flags);
+  field("output_types_label", c.output_types_label);
+  field("odr_label", c.odr_label);
+  field("odr_selected", c.odr_selected);
+  field("odr_divider", c.odr_divider);
+  field("odr", c.odr);
+  field("graph_timer_min", c.graph_timer_min);
+  field("graph_timer_min_imu", c.graph_timer_min_imu);
+  field("attitude_graph_oldest", c.attitude_graph_oldest);
+  field("measurement_graph_oldest", c.measurement_graph_oldest);
+  field("mag_usage", c.mag_usage);
+  field("mag_usage_label", c.mag_usage_label);
+  *os << '}';
+}
+
+namespace {
+
+constexpr long long kLow = 1, kHigh = 2;
+
+struct Case {
+  const char* name;
+  std::string text;
+  long long speed_type;
+  bool port_open;
+  TypedCommandOutcome expected;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+TypedCommandOutcome sent(const std::string& text, TypedStateChanges changes = {}) {
+  return {std::move(changes), text + "\r\n", std::nullopt};
+}
+
+TypedStateChanges outputConfig(long long speed, const char* speed_label, std::array<bool, 4> flags,
+                               const char* types_label) {
+  return {.speed_type = speed, .speed_type_setting = speed, .speed_type_label = speed_label,
+          .output_type_flags = flags, .output_types_label = types_label};
+}
+
+TypedStateChanges odrApplied(long long rate, long long divider, double window_start) {
+  return {.odr_label = std::to_string(rate) + " Hz", .odr_selected = double(rate), .odr_divider = divider,
+          .odr = double(rate), .graph_timer_min = window_start, .graph_timer_min_imu = window_start,
+          .attitude_graph_oldest = 0.0, .measurement_graph_oldest = 0.0};
+}
+
+const TypedCommandOutcome kDropped{};
+
+const Case kCases[] = {
+    // Output configuration: speed 0|1 and types 1..15, whole numbers only.
+    {"OutConfHighSpeedImuOri", "$SETOUTCONF,1,3", kLow, true,
+     sent("$SETOUTCONF,1,3", outputConfig(2, "High Speed", {true, true, false, false}, "IMU ORI "))},
+    {"OutConfLowSpeedAllFour", "$SETOUTCONF,0,15", kHigh, true,
+     sent("$SETOUTCONF,0,15", outputConfig(1, "Low Speed", {true, true, true, true}, "IMU ORI ROT QUAT "))},
+    {"OutConfBlanksAroundNumbers", "$SETOUTCONF, 0 ,\t8 ", kHigh, true,
+     sent("$SETOUTCONF, 0 ,\t8 ", outputConfig(1, "Low Speed", {false, false, false, true}, "QUAT "))},
+    {"OutConfSignedNumbers", "$SETOUTCONF,+1,+5", kLow, true,
+     sent("$SETOUTCONF,+1,+5", outputConfig(2, "High Speed", {true, false, true, false}, "IMU ROT "))},
+    {"OutConfTypesAbove15Dropped", "$SETOUTCONF,1,16", kLow, true, kDropped},
+    {"OutConfSpeed2Dropped", "$SETOUTCONF,2,3", kLow, true, kDropped},
+    {"OutConfNoTypesDropped", "$SETOUTCONF,1,0", kLow, true, kDropped},
+    {"OutConfNegativeSpeedDropped", "$SETOUTCONF,-1,3", kLow, true, kDropped},
+    {"OutConfDecimalDropped", "$SETOUTCONF,1,3.0", kLow, true, kDropped},
+    {"OutConfEmptyFieldDropped", "$SETOUTCONF,1,", kLow, true, kDropped},
+    {"OutConfTwoFieldsPassThrough", "$SETOUTCONF,1", kLow, true, sent("$SETOUTCONF,1")},
+    {"OutConfFourFieldsPassThrough", "$SETOUTCONF,1,3,0", kLow, true, sent("$SETOUTCONF,1,3,0")},
+
+    // Output data rate: low speed reads the second number, high speed the first.
+    {"OdrLowSpeed", "$SETODR,64,64", kLow, true, sent("$SETODR,64,64", odrApplied(16, 64, -16))},
+    {"OdrHighSpeed", "$SETODR,64,64", kHigh, true, sent("$SETODR,64,64", odrApplied(16, 64, -16))},
+    {"OdrLowSpeedTakesSecond", "$SETODR,32,64", kLow, true, sent("$SETODR,32,64", odrApplied(16, 64, -16))},
+    {"OdrHighSpeedTakesFirst", "$SETODR,32,64", kHigh, true, sent("$SETODR,32,64", odrApplied(32, 32, -8))},
+    {"OdrTruncatesRateAndWindow", "$SETODR,3,3", kLow, true, sent("$SETODR,3,3", odrApplied(341, 3, 0))},
+    {"OdrDecimalForms", "$SETODR, 1e1 ,10.0", kHigh, true,
+     sent("$SETODR, 1e1 ,10.0", odrApplied(102, 10, -2))},
+    {"OdrFastest", "$SETODR,1,1", kLow, true, sent("$SETODR,1,1", odrApplied(1024, 1, 0))},
+    {"OdrUnknownSpeedKeepsRate", "$SETODR,64,64", 0, true,
+     sent("$SETODR,64,64", {.odr = 51.0, .graph_timer_min = -5.0, .graph_timer_min_imu = -5.0,
+                            .attitude_graph_oldest = 0.0, .measurement_graph_oldest = 0.0})},
+    {"OdrZeroFirstDropped", "$SETODR,0,4", kLow, true, kDropped},
+    {"OdrZeroSecondDropped", "$SETODR,4,0", kHigh, true, kDropped},
+    {"OdrNegativeZeroDropped", "$SETODR,-0,4", kLow, true, kDropped},
+    {"OdrUnreadableDropped", "$SETODR,abc,64", kLow, true, kDropped},
+    {"OdrRateBelow1HzDropped", "$SETODR,2048,2048", kLow, true, kDropped},
+    {"OdrRateAbove1024HzDropped", "$SETODR,0.5,0.5", kHigh, true, kDropped},
+    {"OdrNegativeRateDropped", "$SETODR,-64,-64", kLow, true, kDropped},
+    {"OdrHugeNumberDropped", "$SETODR,1e400,1e400", kLow, true, kDropped},
+    {"OdrTwoFieldsPassThrough", "$SETODR,64", kLow, true, sent("$SETODR,64")},
+    {"OdrLowerCasePassThrough", "$setodr,64,64", kLow, true, sent("$setodr,64,64")},
+    {"OdrLeadingBlankPassThrough", " $SETODR,64,64", kLow, true, sent(" $SETODR,64,64")},
+
+    // Magnetometer usage.
+    {"MagUseOff", "$SETMAGUSE,0", kLow, true,
+     sent("$SETMAGUSE,0", {.mag_usage = false, .mag_usage_label = "False"})},
+    {"MagUseOnWithBlanks", "$SETMAGUSE, 1 ", kLow, true,
+     sent("$SETMAGUSE, 1 ", {.mag_usage = true, .mag_usage_label = "True"})},
+    {"MagUseOtherNumberSentUnchanged", "$SETMAGUSE,2", kLow, true, sent("$SETMAGUSE,2")},
+    {"MagUseUnreadableDropped", "$SETMAGUSE,on", kLow, true, kDropped},
+    {"MagUseAlonePassThrough", "$SETMAGUSE", kLow, true, sent("$SETMAGUSE")},
+
+    // Gyroscope calibration and everything else.
+    {"GyroCalibrationWarns", "$GYCAL", kLow, true,
+     {{}, "$GYCAL\r\n", kGyroCalibrationFromConsoleWarning}},
+    {"GyroCalibrationWithFieldNoWarning", "$GYCAL,1", kLow, true, sent("$GYCAL,1")},
+    {"GyroCalibrationTrailingBlankNoWarning", "$GYCAL ", kLow, true, sent("$GYCAL ")},
+    {"OtherCommandPassThrough", "$GETID", kLow, true, sent("$GETID")},
+    {"BlankIsNotEmpty", " ", kLow, true, sent(" ")},
+    {"EmptyDoesNothing", "", kLow, true, kDropped},
+
+    // A closed port swallows everything.
+    {"PortClosedOutConf", "$SETOUTCONF,1,3", kLow, false, kDropped},
+    {"PortClosedGyroCalibration", "$GYCAL", kLow, false, kDropped},
+    {"PortClosedOther", "$GETID", kLow, false, kDropped},
+};
+
+class TypedCommandTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(TypedCommandTable, Interprets) {
+  const Case& c = GetParam();
+  AppState state;
+  auto port = std::make_shared<testing::FakePort>();
+  port->is_open = c.port_open;
+  state.AHRS_port = port;
+  state.speed_type = c.speed_type;
+
+  EXPECT_EQ(interpretTypedCommand(c.text, state), c.expected);
+  EXPECT_EQ(port->written, "");  // deciding touches nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TypedCommandTable, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Connected {
+  Connected(long long speed_type) {
+    port->is_open = true;
+    state.AHRS_port = port;
+    state.speed_type = speed_type;
+  }
+  AppState state;
+  std::shared_ptr<testing::FakePort> port = std::make_shared<testing::FakePort>();
+};
+
+TEST(TypedCommand, OutputConfigurationChangesStateBeforeTheLineIsSent) {
+  Connected c(kLow);
+  c.state.selected_output_data_types = {false, false, true, true, true, true};
+  long long speed_when_written = 0;
+  c.port->on_write = [&](std::string_view) { speed_when_written = c.state.speed_type; };
+
+  submitTypedCommand(c.state, "$SETOUTCONF,1,3");
+
+  EXPECT_EQ(speed_when_written, 2);
+  EXPECT_EQ(c.port->written, "$SETOUTCONF,1,3\r\n");
+  EXPECT_EQ(c.state.speed_type_setting, 2);
+  EXPECT_EQ(c.state.speed_type_label, "High Speed");
+  EXPECT_EQ(c.state.selected_output_data_types, (std::vector<bool>{true, true, false, false, true, true}));
+  EXPECT_EQ(c.state.output_types_label, "IMU ORI ");
+  EXPECT_EQ(c.state.Console_data_sent.back(), "H > $SETOUTCONF,1,3\r\n");
+  EXPECT_EQ(c.state.Console_data_all.back(), "H > $SETOUTCONF,1,3\r\n");
+}
+
+TEST(TypedCommand, OutputDataRateMirrorsRateDividerAndTimeWindows) {
+  Connected c(kLow);
+  c.state.attitude_graph_oldest = -1.0;
+  c.state.measurement_graph_oldest = -2.0;
+
+  submitTypedCommand(c.state, "$SETODR,64,64");
+
+  EXPECT_EQ(c.state.odr_label, "16 Hz");
+  EXPECT_EQ(c.state.odr_selected, 16.0);
+  EXPECT_EQ(c.state.odr, 16.0);
+  EXPECT_EQ(c.state.odr_divider, 64);
+  EXPECT_EQ(c.state.graph_timer_min, -16.0);
+  EXPECT_EQ(c.state.graph_timer_min_imu, -16.0);
+  EXPECT_EQ(c.state.attitude_graph_oldest, 0.0);
+  EXPECT_EQ(c.state.measurement_graph_oldest, 0.0);
+  EXPECT_EQ(c.port->written, "$SETODR,64,64\r\n");
+}
+
+TEST(TypedCommand, GyroCalibrationIsSentThenWarned) {
+  Connected c(kLow);
+  submitTypedCommand(c.state, "$GYCAL");
+
+  EXPECT_EQ(c.port->written, "$GYCAL\r\n");
+  const auto& all = c.state.Console_data_all;
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[1], "H > $GYCAL\r\n");
+  EXPECT_EQ(all[2], "W > " + kGyroCalibrationFromConsoleWarning);
+  EXPECT_EQ(c.state.Console_data_warning.back(), "W > " + kGyroCalibrationFromConsoleWarning);
+}
+
+TEST(TypedCommand, DroppedAndSwallowedLinesLeaveNoTrace) {
+  for (bool open : {true, false}) {
+    SCOPED_TRACE(open ? "bad value" : "port closed");
+    Connected c(kLow);
+    c.port->is_open = open;
+    const std::string text = open ? "$SETOUTCONF,1,16" : "$SETOUTCONF,1,3";
+
+    submitTypedCommand(c.state, text);
+
+    EXPECT_EQ(c.port->written, "");
+    EXPECT_EQ(c.state.Console_data_all.size(), 1u);
+    EXPECT_EQ(c.state.Console_data_sent.size(), 1u);
+    EXPECT_EQ(c.state.speed_type, kLow);
+    EXPECT_EQ(c.state.output_types_label, "");
+  }
+}
+
+}  // namespace
+}  // namespace zirn
