@@ -19,10 +19,6 @@ using testing::ScriptedPort;
 using testing::ScriptedPortSystem;
 using testing::SensorScript;
 
-const std::string kLost = "I > Sensor Communication Lost.\r\n";
-const std::string kConnected = "I > Sensor Connected.\r\n";
-const std::string kNoAnswer = "E > Sensor did not answer correctly. Please scan and reconnect.\r\n";
-
 class ConnectSequence : public ::testing::Test {
  protected:
   ConnectSequence() {
@@ -102,8 +98,8 @@ TEST_F(ConnectSequence, AsksInOrderAndFillsTheState) {
   EXPECT_EQ(state.accel_thetax_text, "1.0");
   EXPECT_EQ(state.accel_thetaz_text, "0.9995");
   EXPECT_TRUE(state.roll_data_list.empty());
-  EXPECT_EQ(state.Console_data_all.back(), kConnected);
-  EXPECT_EQ(countLines(state.Console_data_error, kNoAnswer), 0);
+  EXPECT_EQ(state.Console_data_all.back(), testing::kConnectedLine);
+  EXPECT_EQ(countLines(state.Console_data_error, testing::kNoAnswerLine), 0);
   EXPECT_TRUE(state.connection_checker_started);
 }
 
@@ -127,7 +123,7 @@ TEST_F(ConnectSequence, HighSpeedAndOtherFlagTextsFollowTheStateReply) {
   sensor->answer("$GETSTATEINFO\r\n", "$STATEINFO,100,XX,1,?,?,2,2,2\r\n");
   state.port_dropdown_enabled = true;
   connect("COM5");
-  EXPECT_EQ(state.Console_data_all.back(), kConnected);
+  EXPECT_EQ(state.Console_data_all.back(), testing::kConnectedLine);
   EXPECT_EQ(state.speed_type, 2);
   EXPECT_EQ(state.speed_type_label, "kept");
   EXPECT_FALSE(state.mag_usage);
@@ -181,9 +177,9 @@ TEST_P(ConnectSequenceFails, ClosesThePortAndSaysSo) {
   EXPECT_FALSE(state.sensor_connected);
   EXPECT_FALSE(state.port_dropdown_enabled);
   EXPECT_EQ(state.device_model, bad.kept_model);
-  EXPECT_EQ(countLines(state.Console_data_all, kConnected), 0);
-  EXPECT_EQ(state.Console_data_all.back(), kNoAnswer);
-  EXPECT_EQ(state.Console_data_error.back(), kNoAnswer);
+  EXPECT_EQ(countLines(state.Console_data_all, testing::kConnectedLine), 0);
+  EXPECT_EQ(state.Console_data_all.back(), testing::kNoAnswerLine);
+  EXPECT_EQ(state.Console_data_error.back(), testing::kNoAnswerLine);
   // Nothing listens: bytes from the sensor go nowhere.
   sensor->feed("$ORI,1,2,3\r\n");
   QTest::qWait(20);
@@ -212,7 +208,7 @@ TEST_F(ConnectSequence, AStateReplyLongerThan60BytesIsCutAndItsTailReadNext) {
   EXPECT_EQ(state.state_info_reply, long_state.substr(0, 60));
   // The range query read the tail first: its field 1 is not a number.
   EXPECT_EQ(state.accel_range_label, "Set Accel Range");
-  EXPECT_EQ(state.Console_data_all.back(), kNoAnswer);
+  EXPECT_EQ(state.Console_data_all.back(), testing::kNoAnswerLine);
   EXPECT_FALSE(sensor->isOpen());
 }
 
@@ -221,9 +217,9 @@ TEST_F(ConnectSequence, ListensAfterwardsAndLosesTheLinkOnce) {
   connect("COM5");
   state.accX_data_list.append(1.0);
   sensor->dropLink();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return countLines(state.Console_data_all, kLost) > 0; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return countLines(state.Console_data_all, testing::kLostLine) > 0; }, 2000));
   QTest::qWait(50);
-  EXPECT_EQ(countLines(state.Console_data_all, kLost), 1);
+  EXPECT_EQ(countLines(state.Console_data_all, testing::kLostLine), 1);
   EXPECT_EQ(state.selected_port_label, "--Sensor Connection Lost--");
   EXPECT_FALSE(state.sensor_connected);
   EXPECT_EQ(state.selected_port_name, "");
@@ -277,7 +273,7 @@ TEST_F(ConnectSequence, ChoosingAgainClosesTheCurrentPortFirst) {
   // The old link failing now is no loss: it was closed on purpose.
   sensor->dropLink();
   QTest::qWait(30);
-  EXPECT_EQ(countLines(state.Console_data_all, kLost), 0);
+  EXPECT_EQ(countLines(state.Console_data_all, testing::kLostLine), 0);
 }
 
 }  // namespace

@@ -17,10 +17,6 @@ using sim::SensorKind;
 using sim::SensorOptions;
 using sim::SimulatedPortSystem;
 
-const std::string kConnected = "I > Sensor Connected.\r\n";
-const std::string kLost = "I > Sensor Communication Lost.\r\n";
-const std::string kEnded = "I > Sensor Communication Ended.\r\n";
-const std::string kNoAnswer = "E > Sensor did not answer correctly. Please scan and reconnect.\r\n";
 const std::string kAhrsOnly = "This Feature is for AHRS Models Only!";
 
 SensorOptions imuOnly() {
@@ -50,7 +46,7 @@ class SimulatedSensors : public ::testing::Test {
     ASSERT_TRUE(testing::scanAllPorts(window));
     ASSERT_TRUE(testing::choosePort(window, entry));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return state.Console_data_all.back() == kConnected || state.Console_data_all.back() == kNoAnswer; },
+        [&] { return state.Console_data_all.back() == testing::kConnectedLine || state.Console_data_all.back() == testing::kNoAnswerLine; },
         5000));
   }
 
@@ -99,7 +95,7 @@ TEST_F(SimulatedSensors, ChoosingTheSensorReadsItsIdentityAndSettings) {
                      "$SETACCELPARAMS,0.25,-0.5,2,1,1.5,0.75\r\n", "$SETFILTERON,0\r\n"});
   scanAndChoose("ZIRN-Motion-T16 (SIM1)");
 
-  EXPECT_EQ(state.Console_data_all.back(), kConnected);
+  EXPECT_EQ(state.Console_data_all.back(), testing::kConnectedLine);
   EXPECT_EQ(state.device_model, "ZIRN-Motion-T16");
   EXPECT_EQ(state.firmware_version, "1.4.2");
   EXPECT_EQ(state.serial_number, "ZM16001042");
@@ -137,7 +133,7 @@ TEST_F(SimulatedSensors, TheImuOnlyModelLocksTheAttitudeViews) {
   start({{"SIM2", imuOnly()}});
   state.roll = state.pitch = state.yaw = 45.0;
   scanAndChoose("ZIRN-Motion-T16-KX-M (SIM2)");
-  EXPECT_EQ(state.Console_data_all.back(), kConnected);
+  EXPECT_EQ(state.Console_data_all.back(), testing::kConnectedLine);
   EXPECT_EQ(state.serial_number, "ZM16KX00217");
   EXPECT_TRUE(state.attitude_graph_locked);
   EXPECT_TRUE(state.three_d_view_locked);
@@ -186,9 +182,9 @@ TEST_F(SimulatedSensors, PullingTheCableWhileStreamingIsReportedOnce) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !state.gyroZ_data_list.empty(); }, 2000));
 
   system->unplug("SIM1");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return countLines(state.Console_data_all, kLost) > 0; }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return countLines(state.Console_data_all, testing::kLostLine) > 0; }, 3000));
   QTest::qWait(300);
-  EXPECT_EQ(countLines(state.Console_data_all, kLost), 1);
+  EXPECT_EQ(countLines(state.Console_data_all, testing::kLostLine), 1);
   EXPECT_FALSE(state.sensor_connected);
   EXPECT_EQ(state.selected_port_name, "");
   EXPECT_EQ(state.device_model, "--Device Not Connected--");
@@ -205,38 +201,22 @@ TEST_F(SimulatedSensors, ScanningWhileConnectedEndsTheConnectionAndResetsGoStop)
   ASSERT_TRUE(QTest::qWaitFor([&] { return system->streaming("SIM1"); }, 2000));
 
   ASSERT_TRUE(testing::scanAllPorts(window));
-  // The stream's lines come up to the end, and the scan logs nothing else.
-  EXPECT_EQ(countLines(state.Console_data_all, kEnded), 1);
-  EXPECT_EQ(testing::linesAfter(state.Console_data_all, kEnded), std::vector<std::string>{});
-  EXPECT_EQ(countLines(state.Console_data_all, kLost), 0);
-  EXPECT_EQ(state.GO_color, colours::white);
-  EXPECT_EQ(state.STOP_color, colours::red);
+  testing::expectEndedByScan(state);
   EXPECT_EQ(testing::iconColour(testing::button(window, "GO_button")), QColor::fromRgba(colours::white));
-  EXPECT_EQ(state.odr_label, "Set ODR");
-  EXPECT_EQ(state.speed_type_label, "Set Speed");
   // The scan stopped the stream on its way ("$STOP" while probing) and found the sensor again.
   EXPECT_FALSE(system->streaming("SIM1"));
   EXPECT_EQ(state.selectableports, std::vector<std::string>{"ZIRN-Motion-T16 (SIM1)"});
-}
-
-// A sensor a scan found earlier, offered in the drop-down as that scan left it.
-void offer(AppState& state, const std::string& label, const std::string& port) {
-  state.selectableports = {label};
-  state.selectableportsCOM = {port};
-  state.found_device_count = 1;
-  state.selected_port_label = "Choose COM Port";
-  state.port_dropdown_enabled = true;
 }
 
 TEST_F(SimulatedSensors, ASensorThatDoesNotAnswerIsClosedWithAnErrorLine) {
   SensorOptions mute;
   mute.faults.missing_reply_probability = 1.0;
   start({{"SIM4", mute}});
-  offer(state, "ZIRN-Motion-T16 (SIM4)", "SIM4");
+  testing::offerSensor(state, "ZIRN-Motion-T16 (SIM4)", "SIM4");
   ASSERT_TRUE(testing::choosePort(window, "ZIRN-Motion-T16 (SIM4)"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.Console_data_all.back() == kNoAnswer; }, 5000));
-  EXPECT_EQ(state.Console_data_error.back(), kNoAnswer);
-  EXPECT_EQ(countLines(state.Console_data_all, kConnected), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.Console_data_all.back() == testing::kNoAnswerLine; }, 5000));
+  EXPECT_EQ(state.Console_data_error.back(), testing::kNoAnswerLine);
+  EXPECT_EQ(countLines(state.Console_data_all, testing::kConnectedLine), 0);
   EXPECT_FALSE(state.sensor_connected);
   EXPECT_FALSE(state.AHRS_port->isOpen());
   EXPECT_TRUE(system->createPort("SIM4")->open());  // nobody holds it any more
@@ -247,16 +227,16 @@ TEST_F(SimulatedSensors, RepliesLongerThanTheReadAreCut) {
   SensorOptions wordy;
   wordy.faults.long_replies = true;
   start({{"SIM5", wordy}});
-  offer(state, "ZIRN-Motion-T16 (SIM5)", "SIM5");
+  testing::offerSensor(state, "ZIRN-Motion-T16 (SIM5)", "SIM5");
   ASSERT_TRUE(testing::choosePort(window, "ZIRN-Motion-T16 (SIM5)"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.Console_data_all.back() == kNoAnswer; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.Console_data_all.back() == testing::kNoAnswerLine; }, 5000));
   EXPECT_EQ(state.id_reply, "$ID,ZIRN-Motion-T16,1.4.2,ZM16001042,0,0,0,0,0,0,0,0,0,0,0,0");
   EXPECT_EQ(state.serial_number, "ZM16001042");
   // The state reply's read began with the rest of the identity reply, so
   // its fields are not the state's: the rate reads as 0 and is refused.
   EXPECT_EQ(state.state_info_reply.size(), 60u);
   EXPECT_EQ(state.state_info_reply.rfind(",0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n$STATEINFO,", 0), 0u);
-  EXPECT_EQ(countLines(state.Console_data_all, kConnected), 0);
+  EXPECT_EQ(countLines(state.Console_data_all, testing::kConnectedLine), 0);
   EXPECT_FALSE(state.AHRS_port->isOpen());
 }
 

@@ -19,8 +19,6 @@ namespace {
 using testing::ScriptedPort;
 using testing::ScriptedPortSystem;
 
-const std::string kEnded = "I > Sensor Communication Ended.\r\n";
-
 class PortScan : public ::testing::Test {
  protected:
   PortScan() {
@@ -105,20 +103,6 @@ TEST_F(PortScan, TheOpenListShowsItsEntriesInDarkText) {
   combo->hidePopup();
 }
 
-TEST_F(PortScan, WithNoSensorTheDropDownOffersOnlyNone) {
-  ports->add("COM1");
-  sensorOn("COM2", "Another-Sensor");
-  ASSERT_TRUE(testing::scanAllPorts(window));
-  EXPECT_EQ(state.found_device_count, 0);
-  EXPECT_EQ(state.selected_port_label, "--No Device Found--");
-  EXPECT_FALSE(state.port_dropdown_enabled);
-  QComboBox* combo = testing::portDropDown(window);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return combo->placeholderText() == "--No Device Found--"; }));
-  EXPECT_FALSE(combo->isEnabled());
-  EXPECT_EQ(testing::entryLabels(combo), QStringList{"--No Device Found--"});
-  EXPECT_EQ(combo->itemData(0).toString(), "None");
-}
-
 TEST_F(PortScan, AMachineWithoutPortsFindsNothing) {
   ASSERT_TRUE(testing::scanAllPorts(window));
   EXPECT_EQ(state.selected_port_label, "--No Device Found--");
@@ -142,7 +126,7 @@ TEST_F(PortScan, ChoosingTheFoundSensorConnectsAndDisablesTheDropDown) {
   QComboBox* combo = testing::portDropDown(window);
   ASSERT_TRUE(QTest::qWaitFor([&] { return combo->isEnabled(); }));
   ASSERT_TRUE(testing::choosePort(window, "ZIRN-Motion-T16 (COM5)"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.Console_data_all.back() == "I > Sensor Connected.\r\n"; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.Console_data_all.back() == testing::kConnectedLine; }));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !combo->isEnabled(); }));
   EXPECT_EQ(combo->placeholderText(), "ZIRN-Motion-T16 (COM5)");
   EXPECT_EQ(combo->currentIndex(), -1);
@@ -153,13 +137,13 @@ TEST_F(PortScan, ScanningWhileConnectedEndsTheConnectionFirst) {
   auto ahrs = sensorOn("COM5", "ZIRN-Motion-T16");
   ASSERT_TRUE(testing::scanAllPorts(window));
   ASSERT_TRUE(testing::choosePort(window, "ZIRN-Motion-T16 (COM5)"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.Console_data_all.back() == "I > Sensor Connected.\r\n"; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.Console_data_all.back() == testing::kConnectedLine; }));
   QTest::mouseClick(testing::button(window, "GO_button"), Qt::LeftButton);
   state.accX_data_list.append(0.5);
   const std::string last_before = state.Console_data_all.back();
 
   ASSERT_TRUE(testing::scanAllPorts(window));
-  EXPECT_EQ(testing::linesAfter(state.Console_data_all, last_before), std::vector<std::string>{kEnded});
+  EXPECT_EQ(testing::linesAfter(state.Console_data_all, last_before), std::vector<std::string>{testing::kEndedLine});
   EXPECT_EQ(state.GO_color, colours::white);
   EXPECT_EQ(state.STOP_color, colours::red);
   EXPECT_EQ(state.odr_label, "Set ODR");
@@ -174,7 +158,7 @@ TEST_F(PortScan, ScanningWhileConnectedEndsTheConnectionFirst) {
   // The closed link failing later is no loss.
   ahrs->dropLink();
   QTest::qWait(30);
-  EXPECT_EQ(testing::countLines(state.Console_data_all, "I > Sensor Communication Lost.\r\n"), 0);
+  EXPECT_EQ(testing::countLines(state.Console_data_all, testing::kLostLine), 0);
 }
 
 TEST_F(PortScan, TheProgressDialogKeepsDrawingItsDotsWhileAPortIsRead) {

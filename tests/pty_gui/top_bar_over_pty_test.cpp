@@ -18,11 +18,6 @@ namespace {
 using testing::countLines;
 using testing::VirtualTty;
 
-const std::string kConnected = "I > Sensor Connected.\r\n";
-const std::string kLost = "I > Sensor Communication Lost.\r\n";
-const std::string kEnded = "I > Sensor Communication Ended.\r\n";
-const std::string kNoAnswer = "E > Sensor did not answer correctly. Please scan and reconnect.\r\n";
-
 // A virtual sensor behind a port that libserialport lists and opens.
 struct PluggedSensor {
   explicit PluggedSensor(const sim::SensorOptions& options) : server(options, device.deviceFd()) { server.start(); }
@@ -50,7 +45,7 @@ class TopBarOverPty : public ::testing::Test {
   void connectTo(const QString& entry) {
     ASSERT_TRUE(testing::choosePort(window, entry));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return state.Console_data_all.back() == kConnected || state.Console_data_all.back() == kNoAnswer; },
+        [&] { return state.Console_data_all.back() == testing::kConnectedLine || state.Console_data_all.back() == testing::kNoAnswerLine; },
         5000));
   }
 
@@ -86,7 +81,7 @@ TEST_F(TopBarOverPty, AScanListsTheSensorButNeitherAnotherModelNorASilentPort) {
 TEST_F(TopBarOverPty, ConnectThenGoStreamsUntilTheCableIsPulled) {
   ASSERT_TRUE(testing::scanAllPorts(window));
   connectTo(ahrs->entry("ZIRN-Motion-T16"));
-  ASSERT_EQ(state.Console_data_all.back(), kConnected);
+  ASSERT_EQ(state.Console_data_all.back(), testing::kConnectedLine);
   EXPECT_EQ(state.serial_number, "ZM16001042");
   EXPECT_EQ(state.odr_label, "51.2 Hz");
   EXPECT_EQ(state.graph_timer_min, -5.0);
@@ -95,9 +90,9 @@ TEST_F(TopBarOverPty, ConnectThenGoStreamsUntilTheCableIsPulled) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return state.magX_data_list.size() >= 3 && state.yaw_data_list.size() >= 3; }, 3000));
 
   ahrs->unplug();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return countLines(state.Console_data_all, kLost) > 0; }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return countLines(state.Console_data_all, testing::kLostLine) > 0; }, 3000));
   QTest::qWait(600);  // longer than the reader's wait: a second report would be in by now
-  EXPECT_EQ(countLines(state.Console_data_all, kLost), 1);
+  EXPECT_EQ(countLines(state.Console_data_all, testing::kLostLine), 1);
   EXPECT_FALSE(state.sensor_connected);
   EXPECT_TRUE(state.magX_data_list.empty());
   EXPECT_EQ(state.device_model, "--Device Not Connected--");
@@ -110,27 +105,19 @@ TEST_F(TopBarOverPty, ScanningWhileConnectedEndsTheConnection) {
   ASSERT_TRUE(testing::scanAllPorts(window));
   connectTo(ahrs->entry("ZIRN-Motion-T16"));
   QTest::mouseClick(testing::button(window, "GO_button"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.rx_chunk_length > 0; }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !state.accX_data_list.empty(); }, 3000));
 
   ASSERT_TRUE(testing::scanAllPorts(window));
-  // The stream's lines come up to the end, and the scan logs nothing else.
-  EXPECT_EQ(countLines(state.Console_data_all, kEnded), 1);
-  EXPECT_EQ(testing::linesAfter(state.Console_data_all, kEnded), std::vector<std::string>{});
-  EXPECT_EQ(countLines(state.Console_data_all, kLost), 0);
-  EXPECT_EQ(state.GO_color, colours::white);
-  EXPECT_EQ(state.STOP_color, colours::red);
+  testing::expectEndedByScan(state);
   EXPECT_EQ(state.selectableportsCOM, std::vector<std::string>{ahrs->device.name()});
 }
 
 TEST_F(TopBarOverPty, APortThatNeverAnswersIsClosedWithAnErrorLine) {
   VirtualTty silent;
-  state.selectableports = {"ZIRN-Motion-T16 (" + silent.name() + ")"};
-  state.selectableportsCOM = {silent.name()};
-  state.found_device_count = 1;
-  state.port_dropdown_enabled = true;
+  testing::offerSensor(state, "ZIRN-Motion-T16 (" + silent.name() + ")", silent.name());
   connectTo(QString::fromStdString(state.selectableports[0]));
-  EXPECT_EQ(state.Console_data_all.back(), kNoAnswer);
-  EXPECT_EQ(state.Console_data_error.back(), kNoAnswer);
+  EXPECT_EQ(state.Console_data_all.back(), testing::kNoAnswerLine);
+  EXPECT_EQ(state.Console_data_error.back(), testing::kNoAnswerLine);
   EXPECT_FALSE(state.AHRS_port->isOpen());
   EXPECT_FALSE(state.sensor_connected);
   EXPECT_EQ(silent.receive(100, 50), "$STOP\r\n$GETID\r\n");

@@ -10,6 +10,12 @@
 
 namespace zirn::testing {
 
+// The lines the connection's workflows log.
+inline const std::string kConnectedLine = "I > Sensor Connected.\r\n";
+inline const std::string kLostLine = "I > Sensor Communication Lost.\r\n";
+inline const std::string kEndedLine = "I > Sensor Communication Ended.\r\n";
+inline const std::string kNoAnswerLine = "E > Sensor did not answer correctly. Please scan and reconnect.\r\n";
+
 inline int countLines(const ConsoleList& list, const std::string& line) {
   return static_cast<int>(std::count(list.begin(), list.end(), line));
 }

@@ -2,6 +2,9 @@
 // Drives the top bar's port controls the way a user does: press, answer,
 // choose. For widget tests only.
 
+#include "console_probe.h"
+#include "state/app_state.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -10,7 +13,10 @@
 #include <QPointer>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 #include <map>
+#include <string>
 
 namespace zirn::testing {
 
@@ -75,6 +81,28 @@ inline QColor iconColour(const QAbstractButton* b) {
   for (const auto& [rgb, n] : counts)
     if (n > best) most = rgb, best = n;
   return QColor::fromRgba(most);
+}
+
+// A sensor as an earlier scan left it in the drop-down, ready to be chosen.
+inline void offerSensor(AppState& state, const std::string& label, const std::string& port) {
+  state.selectableports = {label};
+  state.selectableportsCOM = {port};
+  state.found_device_count = 1;
+  state.selected_port_label = "Choose COM Port";
+  state.port_dropdown_enabled = true;
+}
+
+// After a scan that ended a streaming connection: the stream's lines came up
+// to the end line and nothing after it, no loss was reported, and Go / Stop
+// show the stopped state.
+inline void expectEndedByScan(const AppState& state) {
+  EXPECT_EQ(countLines(state.Console_data_all, kEndedLine), 1);
+  EXPECT_EQ(linesAfter(state.Console_data_all, kEndedLine), std::vector<std::string>{});
+  EXPECT_EQ(countLines(state.Console_data_all, kLostLine), 0);
+  EXPECT_EQ(state.GO_color, colours::white);
+  EXPECT_EQ(state.STOP_color, colours::red);
+  EXPECT_EQ(state.odr_label, "Set ODR");
+  EXPECT_EQ(state.speed_type_label, "Set Speed");
 }
 
 }  // namespace zirn::testing
