@@ -52,44 +52,46 @@ std::shared_ptr<zirn::sim::SimulatedPortSystem> threeSensors() {
   return std::make_shared<zirn::sim::SimulatedPortSystem>(sensors);
 }
 
-// Two supported sensors and one other model.
-void BM_PortScanOfThreeSensors(benchmark::State& st) {
+// Runs the workflow `prepare` sets up, once per iteration, on a fresh state;
+// `done` tells whether it ended as it should.
+template <typename Prepare, typename Run, typename Done>
+void timeWorkflow(benchmark::State& st, Prepare prepare, Run run, Done done) {
   ensureApplication();
   double stall = 0;
   for (auto _ : st) {
     zirn::AppState state;
     state.port_system = threeSensors();
+    prepare(state);
     StallProbe probe;
     QElapsedTimer elapsed;
     elapsed.start();
-    QCoro::waitFor(zirn::port_scan(state));
+    QCoro::waitFor(run(state));
     st.SetIterationTime(elapsed.nsecsElapsed() / 1e9);
     stall = std::max(stall, probe.longestMs());
-    if (state.found_device_count != 2) st.SkipWithError("the scan did not find both sensors");
+    if (!done(state)) st.SkipWithError("the workflow did not end as expected");
   }
   st.counters["longest_ui_stall_ms"] = stall;
+}
+
+// Two supported sensors and one other model.
+void BM_PortScanOfThreeSensors(benchmark::State& st) {
+  timeWorkflow(
+      st, [](zirn::AppState&) {}, [](zirn::AppState& state) { return zirn::port_scan(state); },
+      [](const zirn::AppState& state) { return state.found_device_count == 2; });
 }
 BENCHMARK(BM_PortScanOfThreeSensors)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ConnectSequence(benchmark::State& st) {
-  ensureApplication();
-  double stall = 0;
-  for (auto _ : st) {
-    zirn::AppState state;
-    state.port_system = threeSensors();
-    state.selectableports = {"ZIRN-Motion-T16 (SIM1)"};
-    state.selectableportsCOM = {"SIM1"};
-    state.found_device_count = 1;
-    state.port_dropdown_enabled = true;
-    StallProbe probe;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QCoro::waitFor(zirn::connect_sequence(state, "SIM1"));
-    st.SetIterationTime(elapsed.nsecsElapsed() / 1e9);
-    stall = std::max(stall, probe.longestMs());
-    if (state.Console_data_all.back() != "I > Sensor Connected.\r\n") st.SkipWithError("not connected");
-  }
-  st.counters["longest_ui_stall_ms"] = stall;
+  timeWorkflow(
+      st,
+      [](zirn::AppState& state) {
+        state.selectableports = {"ZIRN-Motion-T16 (SIM1)"};
+        state.selectableportsCOM = {"SIM1"};
+        state.found_device_count = 1;
+        state.port_dropdown_enabled = true;
+      },
+      [](zirn::AppState& state) { return zirn::connect_sequence(state, "SIM1"); },
+      [](const zirn::AppState& state) { return state.Console_data_all.back() == "I > Sensor Connected.\r\n"; });
 }
 BENCHMARK(BM_ConnectSequence)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
