@@ -1,6 +1,9 @@
 #include "app/top_bar_home_page.h"
 
 #include "app/theme.h"
+#include "serial/widgets/com_port_select_drop_down.h"
+#include "serial/widgets/go_and_stop_container.h"
+#include "serial/widgets/scan_all_ports_button.h"
 #include "state/app_state.h"
 #include "visualization/widgets/visualization_group.h"
 
@@ -25,12 +28,12 @@ TopBarHomePage::TopBarHomePage(AppState& state, QWidget* parent) : QWidget(paren
   row->setContentsMargins(8, 4, 8, 4);
   row->setSpacing(0);
 
-  row->addWidget(place("scan_all_ports_button", this));            // 1
+  row->addWidget(new ScanAllPortsButton(state_, progress_dots, this));  // 1
   row->addSpacing(8);
-  row->addWidget(place("com_port_select_drop_down", this));        // 2
+  row->addWidget(new ComPortSelectDropDown(state_, this));         // 2
   row->addSpacing(24);
   row->addWidget(new VisualizationGroup(state_, this));            // 3
-  row->addWidget(place("GO_and_STOP_container", this));            // 4
+  row->addWidget(new GoAndStopContainer(state_, this));            // 4
   row->addWidget(place("Gyro_and_mag_calibration_container", this));  // 5
   row->addWidget(place("logging_container", this));                // 6
 

@@ -9,19 +9,36 @@
 #include <QLocale>
 #include <QStandardPaths>
 
-int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("ZIRN Device Manager");
-  QApplication::setApplicationVersion(QString::fromStdString(zirn::kAppVersion));
-  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+#include <cstdio>
 
+int main(int argc, char* argv[]) {
+  QCoreApplication::setApplicationName("zirn-device-manager");
+  QCoreApplication::setApplicationVersion(QString::fromStdString(zirn::kAppVersion));
+
+  // The command line is read before the window toolkit starts, so --help and
+  // --version work without a display.
   QCommandLineParser parser;
   parser.setApplicationDescription("Finds, configures, calibrates and records a ZIRN inertial sensor.");
-  parser.addHelpOption();
-  parser.addVersionOption();
+  const QCommandLineOption help({"h", "help"}, "Displays help on commandline options.");
+  const QCommandLineOption version({"v", "version"}, "Displays version information.");
   const QCommandLineOption simulate("simulate", "Offer two virtual sensors (SIM1, SIM2) instead of the serial ports.");
-  parser.addOption(simulate);
-  parser.process(app);
+  parser.addOptions({help, version, simulate});
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  // Unknown options may be the toolkit's own (-platform, …); it reads them later.
+  parser.parse(arguments);
+  if (parser.isSet(help)) {
+    std::fputs(qPrintable(parser.helpText().replace("<executable_name>", "zirn-device-manager")), stdout);
+    return 0;
+  }
+  if (parser.isSet(version)) {
+    std::printf("zirn-device-manager %s\n", zirn::kAppVersion.c_str());
+    return 0;
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("ZIRN Device Manager");
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
   zirn::AppState state;
   if (parser.isSet(simulate)) {

@@ -1,0 +1,98 @@
+// The scan and the connect sequence in real time against the in-process
+// virtual sensors: how long each takes, and the longest the UI thread went
+// without running its event loop meanwhile.
+#include "serial/connect_sequence.h"
+#include "serial/port_scan.h"
+#include "simulator/simulated_port_system.h"
+#include "state/app_state.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace {
+
+void ensureApplication() {
+  if (QApplication::instance() != nullptr) return;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "zirn_benchmarks";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);
+}
+
+// Ticks every millisecond and keeps the longest gap between two ticks.
+class StallProbe {
+ public:
+  StallProbe() {
+    clock_.start();
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      longest_ms_ = std::max(longest_ms_, clock_.restart());
+    });
+    timer_.start(1);
+  }
+  double longestMs() const { return double(longest_ms_); }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 longest_ms_ = 0;
+};
+
+std::shared_ptr<zirn::sim::SimulatedPortSystem> threeSensors() {
+  auto sensors = zirn::sim::SimulatedPortSystem::defaultSensors();
+  zirn::sim::SensorOptions other;
+  other.model_name = "ZIRN-Motion-T32";
+  sensors.push_back({"SIM3", other});
+  return std::make_shared<zirn::sim::SimulatedPortSystem>(sensors);
+}
+
+// Runs the workflow `prepare` sets up, once per iteration, on a fresh state;
+// `done` tells whether it ended as it should.
+template <typename Prepare, typename Run, typename Done>
+void timeWorkflow(benchmark::State& st, Prepare prepare, Run run, Done done) {
+  ensureApplication();
+  double stall = 0;
+  for (auto _ : st) {
+    zirn::AppState state;
+    state.port_system = threeSensors();
+    prepare(state);
+    StallProbe probe;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QCoro::waitFor(run(state));
+    st.SetIterationTime(elapsed.nsecsElapsed() / 1e9);
+    stall = std::max(stall, probe.longestMs());
+    if (!done(state)) st.SkipWithError("the workflow did not end as expected");
+  }
+  st.counters["longest_ui_stall_ms"] = stall;
+}
+
+// Two supported sensors and one other model.
+void BM_PortScanOfThreeSensors(benchmark::State& st) {
+  timeWorkflow(
+      st, [](zirn::AppState&) {}, [](zirn::AppState& state) { return zirn::port_scan(state); },
+      [](const zirn::AppState& state) { return state.found_device_count == 2; });
+}
+BENCHMARK(BM_PortScanOfThreeSensors)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ConnectSequence(benchmark::State& st) {
+  timeWorkflow(
+      st,
+      [](zirn::AppState& state) {
+        state.selectableports = {"ZIRN-Motion-T16 (SIM1)"};
+        state.selectableportsCOM = {"SIM1"};
+        state.found_device_count = 1;
+        state.port_dropdown_enabled = true;
+      },
+      [](zirn::AppState& state) { return zirn::connect_sequence(state, "SIM1"); },
+      [](const zirn::AppState& state) { return state.Console_data_all.back() == "I > Sensor Connected.\r\n"; });
+}
+BENCHMARK(BM_ConnectSequence)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

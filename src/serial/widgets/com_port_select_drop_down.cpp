@@ -1,0 +1,76 @@
+#include "serial/widgets/com_port_select_drop_down.h"
+
+#include "app/theme.h"
+#include "serial/connect_sequence.h"
+#include "state/app_state.h"
+
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace zirn {
+
+namespace {
+// Port names and labels are 8-bit text.
+QString latin1(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
+}  // namespace
+
+ComPortSelectDropDown::ComPortSelectDropDown(AppState& state, QWidget* parent) : QComboBox(parent), state_(state) {
+  setObjectName("com_port_select_drop_down");
+  setMinimumWidth(260);
+  setStyleSheet(QString("QComboBox { color: white; background-color: %1; border: 1px solid %2;"
+                        " padding: 4px 8px; }"
+                        "QComboBox:disabled { color: %2; }"
+                        "QComboBox QAbstractItemView { color: black; background-color: white;"
+                        " selection-color: white; selection-background-color: %3; }")
+                    .arg(cssColour(ZIRN_color), cssColour(colours::grey), cssColour(ZIRN_color_6)));
+  // The list draws its entries with its own colours, not the field's white.
+  setItemDelegate(new QStyledItemDelegate(this));
+  connect(this, &QComboBox::activated, this, &ComPortSelectDropDown::chosen);
+  auto* timer = new QTimer(this);
+  connect(timer, &QTimer::timeout, this, &ComPortSelectDropDown::refresh);
+  timer->start(50);
+  refresh();
+}
+
+ComPortSelectDropDown::Entries ComPortSelectDropDown::entriesFor(const AppState& state) {
+  if (state.found_device_count == 0) return {{"--No Device Found--", kNoDeviceValue}};
+  Entries entries;
+  const auto listed = static_cast<long long>(std::min(state.selectableports.size(), state.selectableportsCOM.size()));
+  for (long long i = 0; i < state.found_device_count && i < listed; ++i)
+    entries.emplace_back(state.selectableports[i], state.selectableportsCOM[i]);
+  return entries;
+}
+
+void ComPortSelectDropDown::refresh() {
+  Entries entries = entriesFor(state_);
+  if (entries != shown_) {
+    QSignalBlocker quiet(this);
+    clear();
+    for (const auto& [label, value] : entries)
+      addItem(latin1(label), latin1(value));
+    shown_ = std::move(entries);
+  }
+  // The field always shows the label, never the entry last chosen.
+  if (currentIndex() != -1) {
+    QSignalBlocker quiet(this);
+    setCurrentIndex(-1);
+  }
+  const QString label = latin1(state_.selected_port_label);
+  if (placeholderText() != label) setPlaceholderText(label);
+  setEnabled(state_.port_dropdown_enabled);
+}
+
+void ComPortSelectDropDown::chosen(int index) {
+  const std::string value = itemData(index).toString().toLatin1().toStdString();
+  {
+    QSignalBlocker quiet(this);
+    setCurrentIndex(-1);
+  }
+  if (!state_.port_dropdown_enabled) return;
+  connect_sequence(state_, value);
+  refresh();
+}
+
+}  // namespace zirn

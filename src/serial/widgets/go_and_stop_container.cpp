@@ -1,0 +1,97 @@
+#include "serial/widgets/go_and_stop_container.h"
+
+#include "app/icons.h"
+#include "app/theme.h"
+#include "serial/streaming_control.h"
+#include "state/app_state.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zirn {
+
+namespace {
+constexpr int kIconSize = 25;
+
+QFrame* separator(QWidget* parent) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(QFrame::VLine);
+  line->setStyleSheet(QString("color: %1;").arg(cssColour(colours::grey)));
+  return line;
+}
+}  // namespace
+
+StreamingButton::StreamingButton(char16_t glyph, const Colour& colour, QWidget* parent)
+    : QToolButton(parent), glyph_(glyph), colour_(colour) {
+  setFixedSize(35, 35);
+  setIconSize(QSize(kIconSize, kIconSize));
+  setAutoRaise(true);
+  setStyleSheet(QString("QToolButton { background-color: %1; border: none; }"
+                        "QToolButton:hover { background-color: %2; }")
+                    .arg(cssColour(ZIRN_color), cssColour(ZIRN_color_6)));
+  refresh();
+}
+
+void StreamingButton::refresh() {
+  if (colour_ == shown_) return;
+  shown_ = colour_;
+  setIcon(materialIcon(glyph_, qcolour(shown_), kIconSize));
+}
+
+GoAndStopContainer::GoAndStopContainer(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+  setObjectName("GO_and_STOP_container");
+  setAutoFillBackground(true);
+  QPalette background = palette();
+  background.setColor(QPalette::Window, qcolour(ZIRN_color));
+  setPalette(background);
+
+  auto* go = new StreamingButton(icon::play_circle, state_.GO_color, this);
+  go->setObjectName("GO_button");
+  go->setToolTip("GO");
+  auto* stop = new StreamingButton(icon::stop_circle, state_.STOP_color, this);
+  stop->setObjectName("STOP_button");
+  stop->setToolTip("STOP");
+  connect(go, &QToolButton::clicked, this, [this, go, stop] {
+    go_pressed(state_);
+    go->refresh();
+    stop->refresh();
+  });
+  connect(stop, &QToolButton::clicked, this, [this, go, stop] {
+    stop_pressed(state_);
+    go->refresh();
+    stop->refresh();
+  });
+
+  auto* caption = new QLabel("Go / Stop", this);
+  caption->setObjectName("GO_and_STOP_caption");
+  caption->setAlignment(Qt::AlignCenter);
+  caption->setStyleSheet("color: white;");
+  auto* buttons = new QHBoxLayout();
+  buttons->setSpacing(2);
+  buttons->addWidget(go);
+  buttons->addWidget(stop);
+  auto* column = new QVBoxLayout();
+  column->setContentsMargins(6, 0, 6, 0);
+  column->setSpacing(2);
+  column->addWidget(caption);
+  column->addLayout(buttons);
+
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(separator(this));
+  row->addLayout(column);
+  row->addWidget(separator(this));
+
+  auto* timer = new QTimer(this);
+  connect(timer, &QTimer::timeout, this, [go, stop] {
+    go->refresh();
+    stop->refresh();
+  });
+  timer->start(50);
+}
+
+}  // namespace zirn

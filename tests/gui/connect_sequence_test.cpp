@@ -1,0 +1,280 @@
+// The connect sequence against a scripted port: every write and read in
+// order, what each reply fills in, and how it fails.
+#include "scripted_port.h"
+#include "serial/connect_sequence.h"
+#include "console_probe.h"
+#include "state/app_state.h"
+#include "workflow_clock.h"
+
+#include <QCoroTask>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zirn {
+namespace {
+
+using testing::countLines;
+using testing::ScriptedPort;
+using testing::ScriptedPortSystem;
+using testing::SensorScript;
+
+class ConnectSequence : public ::testing::Test {
+ protected:
+  ConnectSequence() {
+    state.port_system = ports;
+    sensor = ports->add("COM5");
+    state.selectableports = {"ZIRN-Motion-T16 (COM5)"};
+    state.selectableportsCOM = {"COM5"};
+    state.found_device_count = 1;
+    state.port_dropdown_enabled = true;
+  }
+
+  void connect(const std::string& value) { QCoro::waitFor(connect_sequence(state, value)); }
+
+  testing::FastWorkflowClock clock;
+  std::shared_ptr<ScriptedPortSystem> ports = std::make_shared<ScriptedPortSystem>();
+  std::shared_ptr<ScriptedPort> sensor;
+  AppState state;
+};
+
+TEST_F(ConnectSequence, AsksInOrderAndFillsTheState) {
+  testing::scriptSensor(*sensor);
+  state.roll_data_list.append(4.0);
+  connect("COM5");
+
+  EXPECT_EQ(sensor->writes(), (std::vector<std::string>{"$STOP\r\n", "$GETID\r\n", "$GETSTATEINFO\r\n",
+                                                        "$GETACCELRANGE\r\n", "$GETGYRORANGE\r\n",
+                                                        "$GETACCELPARAMS\r\n", "$GETODRINFO\r\n"}));
+  EXPECT_EQ(sensor->read_requests, (std::vector<std::pair<std::size_t, int>>{
+                                       {1500, 100}, {60, 100}, {60, 100}, {60, 100}, {60, 100}, {600, 100}, {60, 100}}));
+  ASSERT_TRUE(sensor->last_config);
+  EXPECT_EQ(sensor->last_config->baudrate, 921600);
+  EXPECT_FALSE(sensor->last_config->scan_flow_control);
+
+  EXPECT_EQ(state.selected_port_label, "ZIRN-Motion-T16 (COM5)");
+  EXPECT_EQ(state.selected_port_name, "COM5");
+  EXPECT_FALSE(state.port_dropdown_enabled);
+  EXPECT_TRUE(state.sensor_connected);
+  EXPECT_TRUE(state.AHRS_port->isOpen());
+  EXPECT_EQ(state.id_reply, "$ID,ZIRN-Motion-T16,2.4.1,ZM160042\r\n");
+  EXPECT_EQ(state.device_model, "ZIRN-Motion-T16");
+  EXPECT_EQ(state.firmware_version, "2.4.1");
+  EXPECT_EQ(state.serial_number, "ZM160042");
+  EXPECT_EQ(state.state_info_array.size(), 9u);
+  EXPECT_EQ(state.odr, 100.0);
+  EXPECT_EQ(state.odr_selected, 100.0);
+  EXPECT_EQ(state.odr_label, "100 Hz");
+  EXPECT_DOUBLE_EQ(state.graph_timer_min, -2.56);
+  EXPECT_DOUBLE_EQ(state.graph_timer_min_imu, -2.56);
+  EXPECT_EQ(state.speed_type, 1);
+  EXPECT_EQ(state.speed_type_setting, 1);
+  EXPECT_EQ(state.speed_type_label, "Low Speed");
+  EXPECT_EQ(state.output_config, 3);
+  EXPECT_EQ(state.selected_output_data_types, (std::vector<bool>{true, true, false, false, false, false}));
+  EXPECT_EQ(state.output_types_label, "IMU ORI ");
+  EXPECT_EQ(state.gyroscope_calibration_icon_color, colours::green);
+  EXPECT_EQ(state.gyro_calibration_status, "Calibrated.");
+  EXPECT_EQ(state.magnetic_calibration_icon_color, colours::red);
+  EXPECT_EQ(state.mag_calibration_status, "Not Calibrated!");
+  EXPECT_TRUE(state.mag_usage);
+  EXPECT_EQ(state.mag_usage_label, "True");
+  EXPECT_TRUE(state.accel_usage);
+  EXPECT_FALSE(state.filter_usage);
+  EXPECT_EQ(state.accel_range, 16.0);
+  EXPECT_EQ(state.accel_graph_limit, 16.0);
+  EXPECT_EQ(state.accel_range_label, "16 g");
+  EXPECT_EQ(state.gyro_range, 2000.0);
+  EXPECT_EQ(state.gyro_graph_limit, 2000.0);
+  EXPECT_EQ(state.gyro_range_label, "2000 dps");
+  EXPECT_EQ(state.accel_Ox, 0.01);
+  EXPECT_EQ(state.accel_Oy, -0.02);
+  EXPECT_EQ(state.accel_Oz, 2.0);
+  EXPECT_EQ(state.accel_thetax, 1.0);
+  EXPECT_EQ(state.accel_thetay, 1.0005);
+  EXPECT_EQ(state.accel_thetaz, 0.9995);
+  EXPECT_EQ(state.accel_Ox_text, "0.01");
+  EXPECT_EQ(state.accel_Oz_text, "2.0");
+  EXPECT_EQ(state.accel_thetax_text, "1.0");
+  EXPECT_EQ(state.accel_thetaz_text, "0.9995");
+  EXPECT_TRUE(state.roll_data_list.empty());
+  EXPECT_EQ(state.Console_data_all.back(), testing::kConnectedLine);
+  EXPECT_EQ(countLines(state.Console_data_error, testing::kNoAnswerLine), 0);
+  EXPECT_TRUE(state.connection_checker_started);
+}
+
+TEST_F(ConnectSequence, HighSpeedAndOtherFlagTextsFollowTheStateReply) {
+  testing::scriptSensor(*sensor, {.state_info = "$STATEINFO,512.5,HS,63,N,Y,0,0,1\r\n"});
+  connect("COM5");
+  EXPECT_EQ(state.speed_type, 2);
+  EXPECT_EQ(state.speed_type_label, "High Speed");
+  EXPECT_EQ(state.output_types_label, "IMU ORI ROT QUAT DQ DV ");
+  EXPECT_EQ(state.odr_label, "512.5 Hz");
+  EXPECT_DOUBLE_EQ(state.graph_timer_min, -256 / 512.5);
+  EXPECT_FALSE(state.mag_usage);
+  EXPECT_EQ(state.mag_usage_label, "False");
+  EXPECT_FALSE(state.accel_usage);
+  EXPECT_TRUE(state.filter_usage);
+  EXPECT_EQ(state.gyroscope_calibration_icon_color, colours::red);
+  EXPECT_EQ(state.magnetic_calibration_icon_color, colours::green);
+
+  // Texts the sensor does not use leave what was there.
+  state.speed_type_label = "kept";
+  sensor->answer("$GETSTATEINFO\r\n", "$STATEINFO,100,XX,1,?,?,2,2,2\r\n");
+  state.port_dropdown_enabled = true;
+  connect("COM5");
+  EXPECT_EQ(state.Console_data_all.back(), testing::kConnectedLine);
+  EXPECT_EQ(state.speed_type, 2);
+  EXPECT_EQ(state.speed_type_label, "kept");
+  EXPECT_FALSE(state.mag_usage);
+  EXPECT_EQ(state.gyroscope_calibration_icon_color, colours::red);
+}
+
+TEST_F(ConnectSequence, TheImuOnlyModelLocksTheAttitudeViews) {
+  testing::scriptSensor(*sensor, {.model = "ZIRN-Motion-T16-KX-M"});
+  state.roll = state.pitch = state.yaw = 30.0;
+  connect("COM5");
+  EXPECT_TRUE(state.attitude_graph_locked);
+  EXPECT_TRUE(state.three_d_view_locked);
+  EXPECT_EQ(state.show_attitude_graph_icon_color, colours::red);
+  EXPECT_EQ(state.threeD_view_icon_color, colours::red);
+  EXPECT_EQ(state.attitude_graph_tooltip, "This Feature is for AHRS Models Only!");
+  EXPECT_EQ(state.three_d_view_tooltip, "This Feature is for AHRS Models Only!");
+  EXPECT_EQ(state.roll, 0.0);
+  EXPECT_EQ(state.yaw, 0.0);
+}
+
+TEST_F(ConnectSequence, NoneOnlyClearsTheGraphLists) {
+  state.found_device_count = 0;
+  state.selected_port_label = "--No Device Found--";
+  state.magZ_data_list.append(5.0);
+  connect(kNoDeviceValue);
+  EXPECT_TRUE(state.magZ_data_list.empty());
+  EXPECT_EQ(state.selected_port_label, "--No Device Found--");
+  EXPECT_TRUE(state.port_dropdown_enabled);
+  EXPECT_FALSE(state.sensor_connected);
+  EXPECT_EQ(sensor->opens, 0);
+  EXPECT_EQ(state.Console_data_all.size(), 1u);
+}
+
+struct BadAnswer {
+  std::string name;
+  SensorScript sensor;
+  std::string refused_write;
+  std::string kept_model;  // what step 11 left behind
+};
+
+class ConnectSequenceFails : public ConnectSequence, public ::testing::WithParamInterface<BadAnswer> {};
+
+TEST_P(ConnectSequenceFails, ClosesThePortAndSaysSo) {
+  const BadAnswer& bad = GetParam();
+  testing::scriptSensor(*sensor, bad.sensor);
+  if (bad.sensor.model.empty()) sensor->answer("$GETID\r\n", "");
+  sensor->refuse_write_of = bad.refused_write;
+  connect("COM5");
+
+  EXPECT_FALSE(sensor->isOpen());
+  EXPECT_FALSE(state.sensor_connected);
+  EXPECT_FALSE(state.port_dropdown_enabled);
+  EXPECT_EQ(state.device_model, bad.kept_model);
+  EXPECT_EQ(countLines(state.Console_data_all, testing::kConnectedLine), 0);
+  EXPECT_EQ(state.Console_data_all.back(), testing::kNoAnswerLine);
+  EXPECT_EQ(state.Console_data_error.back(), testing::kNoAnswerLine);
+  // Nothing listens: bytes from the sensor go nowhere.
+  sensor->feed("$ORI,1,2,3\r\n");
+  QTest::qWait(20);
+  EXPECT_EQ(sensor->pendingInput(), "$ORI,1,2,3\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ConnectSequenceFails,
+    ::testing::Values(
+        BadAnswer{"no_identity", {.model = ""}, "", "--Device Not Connected--"},
+        BadAnswer{"identity_without_serial", {.model = "ZIRN-Motion-T16,2.4.1\r\n$X"}, "", "ZIRN-Motion-T16"},
+        BadAnswer{"state_without_mask", {.state_info = "$STATEINFO,100,LS\r\n"}, "", "ZIRN-Motion-T16"},
+        BadAnswer{"mask_not_a_number", {.state_info = "$STATEINFO,100,LS,x3,Y,N,1,1,0\r\n"}, "", "ZIRN-Motion-T16"},
+        BadAnswer{"range_not_a_number", {.accel_range = "$ACCELRANGE,16g\r\n"}, "", "ZIRN-Motion-T16"},
+        BadAnswer{"five_parameters", {.accel_params = "$ACCELPARAMS,0,0,0,1,1\r\n"}, "", "ZIRN-Motion-T16"},
+        BadAnswer{"state_without_flags", {.state_info = "$STATEINFO,100,LS,3,Y\r\n"}, "", "ZIRN-Motion-T16"},
+        BadAnswer{"rate_of_zero", {.state_info = "$STATEINFO,0,LS,3,Y,N,1,1,0\r\n"}, "", "ZIRN-Motion-T16"},
+        BadAnswer{"refused_write", {}, "$GETGYRORANGE\r\n", "ZIRN-Motion-T16"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ConnectSequence, AStateReplyLongerThan60BytesIsCutAndItsTailReadNext) {
+  const std::string long_state = "$STATEINFO,100,LS,3,Y,N,1,1,0,padding-padding-padding-padding\r\n";
+  ASSERT_GT(long_state.size(), 60u);
+  testing::scriptSensor(*sensor, {.state_info = long_state});
+  connect("COM5");
+  EXPECT_EQ(state.state_info_reply, long_state.substr(0, 60));
+  // The range query read the tail first: its field 1 is not a number.
+  EXPECT_EQ(state.accel_range_label, "Set Accel Range");
+  EXPECT_EQ(state.Console_data_all.back(), testing::kNoAnswerLine);
+  EXPECT_FALSE(sensor->isOpen());
+}
+
+TEST_F(ConnectSequence, ListensAfterwardsAndLosesTheLinkOnce) {
+  testing::scriptSensor(*sensor);
+  connect("COM5");
+  state.accX_data_list.append(1.0);
+  sensor->dropLink();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return countLines(state.Console_data_all, testing::kLostLine) > 0; }, 2000));
+  QTest::qWait(50);
+  EXPECT_EQ(countLines(state.Console_data_all, testing::kLostLine), 1);
+  EXPECT_EQ(state.selected_port_label, "--Sensor Connection Lost--");
+  EXPECT_FALSE(state.sensor_connected);
+  EXPECT_EQ(state.selected_port_name, "");
+  EXPECT_EQ(state.AHRS_port->name(), "");
+  EXPECT_FALSE(state.AHRS_port->isOpen());
+  EXPECT_EQ(state.device_model, "--Device Not Connected--");
+  EXPECT_EQ(state.serial_number, "--Device Not Connected--");
+  EXPECT_TRUE(state.accX_data_list.empty());
+  EXPECT_EQ(sensor->disposes, 1);
+  EXPECT_FALSE(state.port_dropdown_enabled);
+}
+
+TEST_F(ConnectSequence, TheConnectionCheckIsSubscribedOnceAndWritesALineFeed) {
+  testing::scriptSensor(*sensor);
+  connect("COM5");
+  state.port_dropdown_enabled = true;
+  connect("COM5");
+  auto lineFeeds = [&] {
+    const auto w = sensor->writes();
+    return std::count(w.begin(), w.end(), "\n");
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lineFeeds() > 0; }, 3000));
+  // Both subscriptions would have fired on the same tick.
+  EXPECT_EQ(lineFeeds(), 1);
+
+  // A refused line feed ends the check for good (ticks sped up from here).
+  state.connection_checker->setInterval(10);
+  sensor->refuse_write_of = "\n";
+  QTest::qWait(60);
+  sensor->refuse_write_of.clear();
+  QTest::qWait(60);
+  EXPECT_EQ(lineFeeds(), 1);
+}
+
+TEST_F(ConnectSequence, ChoosingAgainClosesTheCurrentPortFirst) {
+  testing::scriptSensor(*sensor);
+  auto other = ports->add("COM7");
+  testing::scriptSensor(*other, {.serial = "ZM000007"});
+  connect("COM5");
+  const std::shared_ptr<PortReader> first_reader = state.reader;
+  state.selectableports.push_back("ZIRN-Motion-T16 (COM7)");
+  state.selectableportsCOM.push_back("COM7");
+  state.found_device_count = 2;
+  state.port_dropdown_enabled = true;
+  connect("COM7");
+  EXPECT_FALSE(sensor->isOpen());
+  EXPECT_GE(sensor->flushes, 1);
+  EXPECT_EQ(state.serial_number, "ZM000007");
+  EXPECT_EQ(state.selected_port_label, "ZIRN-Motion-T16 (COM7)");
+  EXPECT_NE(state.reader, first_reader);
+  // The old link failing now is no loss: it was closed on purpose.
+  sensor->dropLink();
+  QTest::qWait(30);
+  EXPECT_EQ(countLines(state.Console_data_all, testing::kLostLine), 0);
+}
+
+}  // namespace
+}  // namespace zirn
