@@ -1,4 +1,5 @@
 // One console panel refresh, the work done every 50 ms. Runs offscreen.
+#include "bench_application.h"
 #include "console/console_log.h"
 #include "console/typed_command.h"
 #include "console/widgets/console_panel.h"
@@ -11,15 +12,6 @@
 
 namespace {
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "zirn_benchmarks";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
-
 struct ShownPanel {
   ShownPanel() {
     for (int i = 0; i < 60; ++i) zirn::logReceived(state, "$IMU,0.0123,-0.9981,0.0456,0.0012,-0.0034\r\n");
@@ -27,7 +19,7 @@ struct ShownPanel {
     panel.show();
     QApplication::processEvents();
   }
-  QApplication& app = application();  // before any widget
+  QApplication& app = benchApplication();  // before any widget
   zirn::AppState state;
   zirn::ConsolePanel panel{state};
 };

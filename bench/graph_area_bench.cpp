@@ -1,6 +1,7 @@
 // One tick of the graph area with every panel shown (attitude graph,
 // measurement graphs, 3D view), every list full and new samples each tick:
 // the update from AppState alone, and with the repaint that follows it.
+#include "bench_application.h"
 #include "state/app_state.h"
 #include "visualization/graph_series.h"
 #include "visualization/view_toggles.h"
@@ -14,20 +15,9 @@
 
 namespace {
 
-// Made on first use and never destroyed: a static one would be torn down
-// after Qt's own thread storage at exit.
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "zirn_benchmarks";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 struct StreamingArea {
   StreamingArea() {
-    application();
+    benchApplication();
     state.odr = 1024;
     state.graph_timer_min = state.graph_timer_min_imu = -0.25;
     zirn::applyModelViews(state, "ZIRN-Motion-T16");
