@@ -8,6 +8,7 @@
 #include "state/app_state.h"
 #include "state/number_text.h"
 #include "state/workflow_wait.h"
+#include "visualization/view_toggles.h"
 
 #include <QTimer>
 
@@ -38,8 +39,7 @@ void close_current_port(AppState& state) {
 void enter_connecting(AppState& state) {
   forget_connection(state);
   state.sensor_connected = true;
-  state.three_d_view_tooltip = "3D View";
-  state.attitude_graph_tooltip = "Show Attitude Graph";
+  restoreViewTooltips(state);
 }
 
 void open_chosen_port(AppState& state, const std::string& value) {
@@ -193,14 +193,7 @@ QCoro::Task<> connect_sequence(AppState& state, std::string value) {
 void apply_model(AppState& state) {
   const bool imu_only = state.device_model == kImuOnlyModelName;
   if (imu_only) state.roll = state.pitch = state.yaw = 0.0;
-  state.attitude_graph_locked = state.three_d_view_locked = imu_only;
-  state.show_attitude_graph = state.show_three_d_view = !imu_only;
-  state.show_inertial_graph = true;
-  state.show_attitude_graph_icon_color = state.threeD_view_icon_color = imu_only ? colours::red : colours::green;
-  state.show_inertial_graph_icon_color = colours::green;
-  const std::string ahrs_only = "This Feature is for AHRS Models Only!";
-  state.attitude_graph_tooltip = imu_only ? ahrs_only : "Show Attitude Graph";
-  if (imu_only) state.three_d_view_tooltip = ahrs_only;
+  applyModelViews(state, state.device_model);
 }
 
 void listener_default(AppState& state) {

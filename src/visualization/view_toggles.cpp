@@ -1,5 +1,6 @@
 #include "visualization/view_toggles.h"
 
+#include "serial/command_line.h"
 #include "state/app_state.h"
 
 namespace zirn {
@@ -37,7 +38,7 @@ void restoreViewTooltips(AppState& state) {
 }
 
 void applyModelViews(AppState& state, std::string_view model) {
-  const bool imu_only = model == kImuOnlyModel;
+  const bool imu_only = model == kImuOnlyModelName;
   state.attitude_graph_locked = imu_only;
   state.three_d_view_locked = imu_only;
   state.show_attitude_graph = !imu_only;

@@ -10,7 +10,6 @@ namespace zirn {
 
 struct AppState;
 
-inline const std::string kImuOnlyModel = "ZIRN-Motion-T16-KX-M";
 inline const std::string kAhrsOnlyTooltip = "This Feature is for AHRS Models Only!";
 
 void toggleInertialGraph(AppState& state);

@@ -324,7 +324,7 @@ TEST(VisualizationGroup, ButtonsToggleTheirPanelsAndLockedOnesStayRed) {
   EXPECT_EQ(state.show_inertial_graph_icon_color, colours::green);
 
   EXPECT_EQ(solidColour(button("show_attitude_graph_button")->icon()), QColor(Qt::white).rgba());
-  applyModelViews(state, kImuOnlyModel);
+  applyModelViews(state, "ZIRN-Motion-T16-KX-M");
   group.refresh();
   EXPECT_EQ(solidColour(button("show_attitude_graph_button")->icon()), colours::red);
   EXPECT_EQ(solidColour(button("three_D_view_button")->icon()), colours::red);

@@ -113,7 +113,7 @@ TEST(ViewLocks, FollowTheConnectedModel) {
 
 TEST(ViewButtons, LockedPanelsStayHiddenAndRedHoweverOftenPressed) {
   AppState state;
-  applyModelViews(state, kImuOnlyModel);
+  applyModelViews(state, "ZIRN-Motion-T16-KX-M");
   for (int press = 0; press < 3; ++press) {
     toggleAttitudeGraph(state);
     toggleThreeDView(state);
