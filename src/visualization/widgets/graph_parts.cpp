@@ -164,16 +164,16 @@ void BoundCheckBox::refresh() {
 }
 
 CheckBoxRow::CheckBoxRow(AppState& state, const QString& name, const QString& caption,
-                         std::initializer_list<BoxSpec> boxes, QWidget* parent)
+                         std::initializer_list<BoxBinding> boxes, QWidget* parent)
     : QWidget(parent) {
   setObjectName(name);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(30, 0, 0, 0);
   row->setSpacing(0);
   row->addWidget(graphLabel(caption, 12, this));
-  for (const BoxSpec& spec : boxes) {
-    auto* box = new BoundCheckBox(state, spec.field, spec.text, this);
-    box->setObjectName(spec.name);
+  for (const BoxBinding& binding : boxes) {
+    auto* box = new BoundCheckBox(state, binding.field, binding.text, this);
+    box->setObjectName(binding.name);
     boxes_.push_back(box);
     row->addWidget(box);
   }

@@ -47,7 +47,7 @@ class BoundCheckBox : public QCheckBox {
   std::function<void(AppState&)> on_click_;
 };
 
-struct BoxSpec {
+struct BoxBinding {
   bool AppState::*field;
   const char* name;  // object name: the field's name
   const char* text;
@@ -57,7 +57,7 @@ struct BoxSpec {
 class CheckBoxRow : public QWidget {
   Q_OBJECT
  public:
-  CheckBoxRow(AppState& state, const QString& name, const QString& caption, std::initializer_list<BoxSpec> boxes,
+  CheckBoxRow(AppState& state, const QString& name, const QString& caption, std::initializer_list<BoxBinding> boxes,
               QWidget* parent);
   BoundCheckBox* box(std::size_t i) const { return boxes_.at(i); }
   void refresh();
