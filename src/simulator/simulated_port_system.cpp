@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include <pthread.h>
+
 namespace zirn::sim {
 
 using Clock = std::chrono::steady_clock;
@@ -96,6 +98,7 @@ class SimulatedReader final : public PortReader {
 
  private:
   void run() {
+    pthread_setname_np(pthread_self(), kSensorThreadName);
     std::unique_lock lock(link_->mutex);
     while (!stop_) {
       link_->pump();

@@ -15,6 +15,10 @@
 
 namespace zirn::sim {
 
+// The name of the threads that deliver a virtual sensor's bytes, so that
+// measurements can tell them from the application's own.
+inline constexpr const char* kSensorThreadName = "zirn-sim-sensor";
+
 struct SimulatedSensor {
   std::string port_name;
   SensorOptions options;
