@@ -20,6 +20,10 @@ using Clock = std::chrono::steady_clock;
 namespace {
 constexpr int kPortFailure = -2;                // libserialport's SP_ERR_FAIL
 constexpr std::size_t kInputBufferSize = 65536;  // what the host buffers unread
+// A reader hands over what accumulated at most this often, as a USB serial
+// adapter does: waking per packet at 1024 Hz would cost the host more than a
+// real port ever does.
+constexpr auto kDeliveryGap = std::chrono::milliseconds(10);
 
 PortError removed() { return PortError(kPortFailure, "the device was removed"); }
 PortError notOpen() { return PortError(kPortFailure, "the port is not open"); }
@@ -100,6 +104,7 @@ class SimulatedReader final : public PortReader {
   void run() {
     pthread_setname_np(pthread_self(), kSensorThreadName);
     std::unique_lock lock(link_->mutex);
+    Clock::time_point next_delivery{};
     while (!stop_) {
       link_->pump();
       if (link_->owner != handle_) {
@@ -107,19 +112,21 @@ class SimulatedReader final : public PortReader {
         postError(notOpen());
         return;
       }
-      if (!link_->input.empty()) {
+      const auto now = Clock::now();
+      if (!link_->input.empty() && now >= next_delivery) {
         std::string bytes = link_->take(link_->input.size());
+        next_delivery = now + kDeliveryGap;
         lock.unlock();
         postChunk(QByteArray(bytes.data(), qsizetype(bytes.size())));
         lock.lock();
         continue;
       }
-      if (link_->sensor.unplugged()) {
+      if (link_->input.empty() && link_->sensor.unplugged()) {
         lock.unlock();
         postError(removed());
         return;
       }
-      link_->changed.wait_until(lock, link_->wakeTime(Clock::now() + timeout_));
+      link_->changed.wait_until(lock, link_->input.empty() ? link_->wakeTime(now + timeout_) : next_delivery);
     }
   }
 

@@ -131,7 +131,23 @@ TEST(SimulatedPortSystem, HighSpeedChunksAreWholePackets) {
   Listener got(*port);
   streamFor(*port, got, 300);
   ASSERT_GE(got.chunks.size(), 10u);
-  // A reader woken late may take two packets at once, never a part of one.
+  // A chunk may hold several packets, never a part of one.
+  for (const QByteArray& c : got.chunks) EXPECT_EQ(c.size() % 62, 0);
+}
+
+TEST(SimulatedPortSystem, AtFullRateTheReaderHandsOverWhatAccumulated) {
+  SensorOptions o;
+  o.rate_hz = 1024;
+  o.high_speed = true;
+  auto system = systemWith(o);
+  auto port = openPort(system, "SIM1");
+  Listener got(*port);
+  streamFor(*port, got, 300);
+  const qsizetype packets = got.all().size() / 62;
+  ASSERT_GE(packets, 200);
+  EXPECT_EQ(packets, system.counters("SIM1").samples_sent);
+  // Not one chunk per packet: a few packets at a time, as a real port buffers them.
+  EXPECT_LE(qsizetype(got.chunks.size()), packets / 4);
   for (const QByteArray& c : got.chunks) EXPECT_EQ(c.size() % 62, 0);
 }
 

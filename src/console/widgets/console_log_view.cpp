@@ -1,11 +1,89 @@
 #include "console/widgets/console_log_view.h"
 
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <optional>
 
 namespace zirn {
+
+namespace {
+
+// Draws a line of printable ASCII from a table of character advances, and
+// only the part of it inside the viewport: at the sensor's full rate the
+// lines run to thousands of characters and change every refresh, and a full
+// text layout of each would cost more than everything else the application
+// does. Other lines take the usual way.
+class ConsoleLineDelegate : public QStyledItemDelegate {
+ public:
+  explicit ConsoleLineDelegate(QListWidget* view) : QStyledItemDelegate(view), view_(view) {}
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (!plainAscii(text)) return QStyledItemDelegate::sizeHint(option, index);
+    prepare(option);
+    double width = 0;
+    for (QChar c : text) width += advance_[c.unicode()];
+    return {int(std::ceil(width)) + 2 * margin_, height_};
+  }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (!plainAscii(text)) return QStyledItemDelegate::paint(painter, option, index);
+    prepare(option);
+    const double left = option.rect.left() + margin_;
+    const QRect visible = view_->viewport()->rect();
+    // First and one past the last character that reach into the viewport.
+    qsizetype first = 0;
+    double x = left;
+    while (first < text.size() && x + advance_[text[first].unicode()] < visible.left())
+      x += advance_[text[first++].unicode()];
+    qsizetype last = first;
+    double end = x;
+    while (last < text.size() && end <= visible.right()) end += advance_[text[last++].unicode()];
+    if (first == last) return;
+    const QFontMetricsF metrics(option.font);
+    const double baseline = option.rect.top() + (option.rect.height() - metrics.height()) / 2 + metrics.ascent();
+    painter->save();
+    painter->setFont(option.font);
+    painter->setPen(option.palette.color(QPalette::Text));
+    painter->drawText(QPointF(x, baseline), text.mid(first, last - first));
+    painter->restore();
+  }
+
+ private:
+  static bool plainAscii(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+  }
+
+  // The advances, row height and text margin the usual drawing gives, for the view's font.
+  void prepare(const QStyleOptionViewItem& option) const {
+    if (prepared_ && option.font == font_) return;
+    prepared_ = true;
+    font_ = option.font;
+    const QFontMetricsF metrics(font_);
+    for (char16_t c = 0x20; c < 0x7f; ++c) advance_[c] = metrics.horizontalAdvance(QChar(c));
+    QStyleOptionViewItem sample = option;
+    sample.text = QStringLiteral("0");
+    sample.features |= QStyleOptionViewItem::HasDisplay;
+    const QWidget* widget = view_;
+    height_ = widget->style()->sizeFromContents(QStyle::CT_ItemViewItem, &sample, QSize(), widget).height();
+    margin_ = widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+  }
+
+  QListWidget* view_;
+  mutable bool prepared_ = false;
+  mutable QFont font_;
+  mutable std::array<double, 0x80> advance_{};
+  mutable int height_ = 0;
+  mutable int margin_ = 0;
+};
+
+}  // namespace
 
 ConsoleLogView::ConsoleLogView(QWidget* parent) : QListWidget(parent) {
   setObjectName("console_log_view");
@@ -22,6 +100,7 @@ ConsoleLogView::ConsoleLogView(QWidget* parent) : QListWidget(parent) {
   // The grey of the panel shows through; only the text is drawn.
   setStyleSheet("QListWidget { background: transparent; color: black; }");
   viewport()->setAutoFillBackground(false);
+  setItemDelegate(new ConsoleLineDelegate(this));
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { following_ = atBottom(); });
 }
 
@@ -40,6 +119,17 @@ void ConsoleLogView::showLines(const std::vector<QString>& lines, const std::vec
     }
   }
 
+  // Lines that scrolled out of the log at the top leave with their rows; the
+  // rows of the lines that stay keep their texts.
+  if (!keys.empty()) {
+    const auto kept = std::find(keys_.begin(), keys_.end(), keys.front());
+    const std::size_t dropped = std::size_t(kept - keys_.begin());
+    if (dropped > 0 && kept != keys_.end() && keys_.size() - dropped <= keys.size() &&
+        std::equal(kept, keys_.end(), keys.begin())) {
+      for (std::size_t i = 0; i < dropped; ++i) delete takeItem(0);
+      keys_.erase(keys_.begin(), kept);
+    }
+  }
   const int wanted = int(lines.size());
   while (count() > wanted) delete takeItem(count() - 1);
   for (int i = 0; i < wanted; ++i) {
