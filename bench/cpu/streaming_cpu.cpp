@@ -105,6 +105,8 @@ bool run(const std::string& panels, int seconds) {
     if (now.name == zirn::sim::kSensorThreadName) sensor_ticks += ticks;
   }
   const long long total = process_after.ticks - process_before.ticks;
+  // ZIRN_SCREENSHOT=file.png: what the window showed at the end.
+  if (const QString shot = qEnvironmentVariable("ZIRN_SCREENSHOT"); !shot.isEmpty()) window.grab().save(shot);
   std::printf("whole application   %6.1f %%\n", percent(total));
   std::printf("virtual sensor      %6.1f %%\n", percent(sensor_ticks));
   std::printf("without the sensor  %6.1f %%\n", percent(total - sensor_ticks));

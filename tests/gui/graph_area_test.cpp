@@ -60,7 +60,7 @@ class GraphArea : public ::testing::Test {
     state.resetRollingLists();
     stream(3);
     area = std::make_unique<Graphand3DViewContainer>(state, nullptr);
-    area->resize(1600, 800);
+    area->resize(1920, 800);  // the main window's width at 1920 × 1080
     area->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(area.get()));
   }

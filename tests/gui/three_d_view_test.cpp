@@ -213,9 +213,9 @@ TEST(ThreeDView, ShowsTheAttitudeAndTheSensorSettings) {
   QWidget* canvas = child<QWidget>(view, "three_d_view_canvas");
   ASSERT_NE(canvas, nullptr);
   EXPECT_EQ(canvas->size(), QSize(250, 250));
-  EXPECT_EQ(child<QLabel>(view, "three_d_view_roll")->width(), 80);
+  EXPECT_GE(child<QLabel>(view, "three_d_view_roll")->width(), 80);
   EXPECT_LE(view.maximumHeight(), 900);
-  EXPECT_EQ(view.width(), 270);
+  EXPECT_GE(view.width(), 270);
 
   struct Row {
     double roll, pitch, yaw;
@@ -223,13 +223,20 @@ TEST(ThreeDView, ShowsTheAttitudeAndTheSensorSettings) {
   };
   const Row rows[] = {{0, 0, 0, "Roll: 0.0", "Pitch: 0.0", "Yaw: 0.0"},
                       {12, -3, 180, "Roll: 12.0", "Pitch: -3.0", "Yaw: 180.0"},
-                      {12.5, 0.1, -0.25, "Roll: 12.5", "Pitch: 0.1", "Yaw: -0.25"}};
+                      {12.5, 0.1, -0.25, "Roll: 12.5", "Pitch: 0.1", "Yaw: -0.25"},
+                      {-179.9999, -89.1234, -100.5678, "Roll: -179.9999", "Pitch: -89.1234", "Yaw: -100.5678"}};
   for (const Row& row : rows) {
     state.roll = row.roll, state.pitch = row.pitch, state.yaw = row.yaw;
     QTest::qWait(120);  // the 50 ms tick picks the change up
     EXPECT_EQ(textOf(view, "three_d_view_roll"), row.roll_text);
     EXPECT_EQ(textOf(view, "three_d_view_pitch"), row.pitch_text);
     EXPECT_EQ(textOf(view, "three_d_view_yaw"), row.yaw_text);
+    // Each text fits its cell on one line, the full stream's four decimals too.
+    for (const char* cell : {"three_d_view_roll", "three_d_view_pitch", "three_d_view_yaw"}) {
+      const QLabel* label = child<QLabel>(view, cell);
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width()) << cell;
+      EXPECT_EQ(label->height(), child<QLabel>(view, "three_d_view_output_data_rate")->height()) << cell;
+    }
   }
   state.odr_label = "Set ODR";
   QTest::qWait(120);

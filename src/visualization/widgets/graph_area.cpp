@@ -32,6 +32,7 @@ Graphand3DViewContainer::Graphand3DViewContainer(AppState& state, QWidget* paren
   placeholder_ = new QWidget(this);
   setRightBorder(placeholder_, "graph_area_placeholder");
   three_d_ = new ThreeDimentionView(state_, this);
+  three_d_->tickFromOwner();  // refreshed by this area's tick, once per tick
 
   // The graphs and the placeholder share the width the 3D view leaves.
   row->addWidget(attitude_, 1);

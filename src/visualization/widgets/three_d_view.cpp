@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zirn {
 
 namespace {
@@ -48,11 +50,12 @@ QLabel* textLine(const QString& text, int pixel_size, const char* object_name, Q
   return label;
 }
 
-// A cell of the angle row: 80 px wide, wrapping a long number onto a second line.
-QLabel* angleCell(const char* object_name, QWidget* parent) {
+// A cell of the angle row: 80 px wide, or as wide as its longest text (a
+// negative angle with four decimals, as the stream gives it) with a gap.
+QLabel* angleCell(const char* object_name, const QString& prefix, QWidget* parent) {
   auto* label = textLine(QString(), 12, object_name, parent);
-  label->setFixedWidth(80);
-  label->setWordWrap(true);
+  const int longest = label->fontMetrics().horizontalAdvance(prefix + "-179.9999");
+  label->setFixedWidth(std::max(80, longest + 8));
   return label;
 }
 
@@ -83,9 +86,9 @@ ThreeDimentionView::ThreeDimentionView(AppState& state, QWidget* parent) : QWidg
   lines->setSpacing(3);
   auto* angles = new QHBoxLayout();
   angles->setSpacing(0);
-  roll_ = angleCell("three_d_view_roll", this);
-  pitch_ = angleCell("three_d_view_pitch", this);
-  yaw_ = angleCell("three_d_view_yaw", this);
+  roll_ = angleCell("three_d_view_roll", "Roll: ", this);
+  pitch_ = angleCell("three_d_view_pitch", "Pitch: ", this);
+  yaw_ = angleCell("three_d_view_yaw", "Yaw: ", this);
   angles->addWidget(roll_, 0, Qt::AlignTop);
   angles->addWidget(pitch_, 0, Qt::AlignTop);
   angles->addWidget(yaw_, 0, Qt::AlignTop);
@@ -137,7 +140,12 @@ void ThreeDimentionView::paintEvent(QPaintEvent*) {
 void ThreeDimentionView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   refresh();
-  timer_.start();
+  if (own_timer_) timer_.start();
+}
+
+void ThreeDimentionView::tickFromOwner() {
+  own_timer_ = false;
+  timer_.stop();
 }
 
 void ThreeDimentionView::hideEvent(QHideEvent* event) {

@@ -22,6 +22,8 @@ class ThreeDimentionView : public QWidget {
 
   // One tick: rebuilds the cube and the texts from AppState if they changed.
   void refresh();
+  // Ticks come from the owner (the graph area) instead of the view's own timer.
+  void tickFromOwner();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -37,6 +39,7 @@ class ThreeDimentionView : public QWidget {
 
   AppState& state_;
   QTimer timer_;
+  bool own_timer_ = true;
   QWidget* canvas_ = nullptr;
   QLabel* roll_ = nullptr;
   QLabel* pitch_ = nullptr;
