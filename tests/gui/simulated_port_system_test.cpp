@@ -135,36 +135,44 @@ TEST(SimulatedPortSystem, HighSpeedChunksAreWholePackets) {
   for (const QByteArray& c : got.chunks) EXPECT_EQ(c.size() % 62, 0);
 }
 
+SensorOptions highSpeed(SensorOptions o) {
+  o.high_speed = true;
+  return o;
+}
+
+// 300 ms of SIM1's high speed stream (62-byte packets) through a reader.
+struct HighSpeedStream {
+  explicit HighSpeedStream(const SensorOptions& o)
+      : system(systemWith(highSpeed(o))), port(openPort(system, "SIM1")), got(*port) {
+    streamFor(*port, got, 300);
+    packets = got.all().size() / 62;
+  }
+  SimulatedPortSystem system;
+  std::shared_ptr<SerialPort> port;
+  Listener got;
+  qsizetype packets = 0;
+};
+
 TEST(SimulatedPortSystem, AtFullRateTheReaderHandsOverWhatAccumulated) {
   SensorOptions o;
   o.rate_hz = 1024;
-  o.high_speed = true;
-  auto system = systemWith(o);
-  auto port = openPort(system, "SIM1");
-  Listener got(*port);
-  streamFor(*port, got, 300);
-  const qsizetype packets = got.all().size() / 62;
-  ASSERT_GE(packets, 200);
-  EXPECT_EQ(packets, system.counters("SIM1").samples_sent);
+  HighSpeedStream s(o);
+  ASSERT_GE(s.packets, 200);
+  EXPECT_EQ(s.packets, s.system.counters("SIM1").samples_sent);
   // Not one chunk per packet: a few packets at a time, as a real port buffers them.
-  EXPECT_LE(qsizetype(got.chunks.size()), packets / 4);
-  for (const QByteArray& c : got.chunks) EXPECT_EQ(c.size() % 62, 0);
+  EXPECT_LE(qsizetype(s.got.chunks.size()), s.packets / 4);
+  for (const QByteArray& c : s.got.chunks) EXPECT_EQ(c.size() % 62, 0);
 }
 
 TEST(SimulatedPortSystem, CutFaultSplitsEveryPacketAcrossTwoChunks) {
   SensorOptions o;
   o.faults.cut_probability = 1.0;
-  o.high_speed = true;
-  auto system = systemWith(o);
-  auto port = openPort(system, "SIM1");
-  Listener got(*port);
-  streamFor(*port, got, 300);
-  const qsizetype packets = got.all().size() / 62;
-  ASSERT_GE(packets, 10);
-  EXPECT_EQ(got.all().size() % 62, 0);
+  HighSpeedStream s(o);
+  ASSERT_GE(s.packets, 10);
+  EXPECT_EQ(s.got.all().size() % 62, 0);
   qsizetype cut = 0;
-  for (const QByteArray& c : got.chunks) cut += c.size() % 62 != 0;
-  EXPECT_GE(cut, packets) << "most packets arrive in two parts";
+  for (const QByteArray& c : s.got.chunks) cut += c.size() % 62 != 0;
+  EXPECT_GE(cut, s.packets) << "most packets arrive in two parts";
 }
 
 TEST(SimulatedPortSystem, UnpluggingGivesTheListeningReaderExactlyOneError) {
