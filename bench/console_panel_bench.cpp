@@ -46,6 +46,22 @@ void BM_ConsoleRefreshNewLineAndValues(benchmark::State& s) {
 }
 BENCHMARK(BM_ConsoleRefreshNewLineAndValues);
 
+// One 50 ms tick at 1024 Hz in high speed: `lines` new "M > [..]" lines of
+// `bytes` bytes each, then the repaint. 5 × 620: chunks of about 10 ms; 51 ×
+// 62: one chunk per packet.
+void BM_ConsoleTickAtFullRate(benchmark::State& s) {
+  const int lines = int(s.range(0));
+  std::string line = "[";
+  for (int i = 0; i < s.range(1); ++i) line += std::to_string((i * 37) % 256) + (i + 1 < s.range(1) ? ", " : "]\r\n");
+  ShownPanel p;
+  for (auto _ : s) {
+    for (int i = 0; i < lines; ++i) zirn::logReceived(p.state, line);
+    p.panel.refresh();
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_ConsoleTickAtFullRate)->ArgNames({"lines", "bytes"})->Args({5, 620})->Args({51, 62})->Unit(benchmark::kMillisecond);
+
 void BM_InterpretTypedCommand(benchmark::State& s) {
   zirn::AppState state;
   auto port = std::make_shared<zirn::testing::FakePort>();
