@@ -2,17 +2,28 @@
 
 #include "state/app_state.h"
 
+#include <string_view>
+#include <utility>
+
 namespace zirn {
 
 namespace {
-void appendTo(ConsoleList& all, ConsoleList& category, const std::string& line) {
+void appendTo(ConsoleList& all, ConsoleList& category, std::string line) {
   all.append(line);
-  category.append(line);
+  category.append(std::move(line));
+}
+
+// The prefix and the text in one allocation: received lines run to kilobytes.
+std::string prefixed(std::string_view prefix, std::string_view text) {
+  std::string line;
+  line.reserve(prefix.size() + text.size());
+  line.append(prefix).append(text);
+  return line;
 }
 }  // namespace
 
 void serial_command_show_list_adder(AppState& state, const std::string& text) {
-  appendTo(state.Console_data_all, state.Console_data_sent, "H > " + text);
+  appendTo(state.Console_data_all, state.Console_data_sent, prefixed("H > ", text));
 }
 
 void serial_command_sender_show_list_adder(AppState& state, const std::string& text) {
@@ -29,17 +40,17 @@ void serial_command_sender_show_list_adder(AppState& state, const std::string& t
 }
 
 void serial_command_warning_show_list_adder(AppState& state, const std::string& text) {
-  appendTo(state.Console_data_all, state.Console_data_warning, "W > " + text);
+  appendTo(state.Console_data_all, state.Console_data_warning, prefixed("W > ", text));
 }
 
 void logReceived(AppState& state, const std::string& text) {
-  appendTo(state.Console_data_all, state.Console_data_received, "M > " + text);
+  appendTo(state.Console_data_all, state.Console_data_received, prefixed("M > ", text));
 }
 
 void logError(AppState& state, const std::string& text) {
-  appendTo(state.Console_data_all, state.Console_data_error, "E > " + text);
+  appendTo(state.Console_data_all, state.Console_data_error, prefixed("E > ", text));
 }
 
-void logInformation(AppState& state, const std::string& text) { state.Console_data_all.append("I > " + text); }
+void logInformation(AppState& state, const std::string& text) { state.Console_data_all.append(prefixed("I > ", text)); }
 
 }  // namespace zirn

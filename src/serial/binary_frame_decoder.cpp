@@ -7,6 +7,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 #include <cstdint>
 #include <string>
 
@@ -146,19 +147,35 @@ bool is_whole_packet(const AppState& state, long long types) {
 
 // "[36, 73, 77]\r\n"
 std::string byte_list(std::string_view bytes) {
-  static const auto kDecimal = [] {
-    std::array<std::string, 256> texts;
-    for (int i = 0; i < 256; ++i) texts[static_cast<std::size_t>(i)] = std::to_string(i);
-    return texts;
+  // Each byte's digits followed by ", ", and how many of them it has.
+  struct Entry {
+    char text[5];
+    unsigned char digits;
+  };
+  static constexpr auto kDecimal = [] {
+    std::array<Entry, 256> table{};
+    for (int i = 0; i < 256; ++i) {
+      Entry& e = table[static_cast<std::size_t>(i)];
+      e.digits = static_cast<unsigned char>(i >= 100 ? 3 : i >= 10 ? 2 : 1);
+      for (int d = e.digits - 1, v = i; d >= 0; --d, v /= 10) e.text[d] = static_cast<char>('0' + v % 10);
+      e.text[e.digits] = ',';
+      e.text[e.digits + 1] = ' ';
+    }
+    return table;
   }();
-  std::string text;
-  text.reserve(bytes.size() * 5 + 4);
-  text += '[';
+  // Written straight into a buffer sized for the longest result, then cut to length.
+  std::string text(bytes.size() * 5 + 4, '\0');
+  char* out = text.data();
+  *out++ = '[';
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += kDecimal[byte_at(bytes, i)];
+    const Entry& e = kDecimal[byte_at(bytes, i)];
+    std::memcpy(out, e.text, 5);
+    out += e.digits + 2;
   }
-  text += "]\r\n";
+  if (!bytes.empty()) out -= 2;  // no ", " after the last byte
+  std::memcpy(out, "]\r\n", 3);
+  out += 3;
+  text.resize(static_cast<std::size_t>(out - text.data()));
   return text;
 }
 

@@ -166,6 +166,20 @@ TEST(BinaryFrameDecoder, LogsEachChunkAsItsByteValues) {
   EXPECT_EQ(state.Console_data_all.back(), "M > [0, 255]\r\n");
 }
 
+TEST(BinaryFrameDecoder, LogsEveryByteValueInDecimal) {
+  AppState state;
+  std::string chunk;
+  std::string expected = "M > [";
+  for (int b = 0; b < 256; ++b) {
+    chunk.push_back(static_cast<char>(b));
+    expected += std::to_string(b) + (b < 255 ? ", " : "]\r\n");
+  }
+  binary_frame_decoder(state, chunk);
+  EXPECT_EQ(state.Console_data_received[1], expected);
+  binary_frame_decoder(state, std::string(1, '\x7b'));
+  EXPECT_EQ(state.Console_data_received[2], "M > [123]\r\n");
+}
+
 TEST(BinaryFrameDecoder, WithoutAnImuFrameEachOriPacketIsASample) {
   AppState state;
   int hook_calls = 0;

@@ -24,10 +24,13 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QString text = index.data(Qt::DisplayRole).toString();
-    if (!plainAscii(text)) return QStyledItemDelegate::sizeHint(option, index);
     prepare(option);
+    // Measured and checked in one pass: the lines are long.
     double width = 0;
-    for (QChar c : text) width += advance_[c.unicode()];
+    for (QChar c : text) {
+      if (!plainAscii(c)) return QStyledItemDelegate::sizeHint(option, index);
+      width += advance_[c.unicode()];
+    }
     return {int(std::ceil(width)) + 2 * margin_, height_};
   }
 
@@ -56,8 +59,9 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
   }
 
  private:
+  static bool plainAscii(QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; }
   static bool plainAscii(const QString& text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return plainAscii(c); });
   }
 
   // The advances, row height and text margin the usual drawing gives, for the view's font.
@@ -135,7 +139,9 @@ void ConsoleLogView::showLines(const std::vector<QString>& lines, const std::vec
   for (int i = 0; i < wanted; ++i) {
     const QString& text = lines[std::size_t(i)];
     if (i < count()) {
-      if (item(i)->text() != text) item(i)->setText(text);
+      // Within one list a key always names the same line.
+      const bool same_line = !jump_to_bottom && std::size_t(i) < keys_.size() && keys_[std::size_t(i)] == keys[std::size_t(i)];
+      if (!same_line && item(i)->text() != text) item(i)->setText(text);
     } else {
       addItem(text);
     }

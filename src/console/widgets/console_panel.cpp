@@ -143,18 +143,29 @@ void ConsolePanel::refreshLog() {
                                        [](const auto& a, const auto& b) { return a.first == b.first; });
   shown_ = std::move(now);
 
+  if (other_lists) {
+    shown_lines_.clear();
+    shown_keys_.clear();
+  }
   std::vector<QString> lines;
   std::vector<std::uint64_t> keys;
+  // Keys rise through the rows, so the rows kept from last time are found in one pass.
+  std::size_t previous = 0;
   for (std::size_t l = 0; l < shown_.size(); ++l) {
     const auto& [list, appends] = shown_[l];
     // Line i of a list with n lines after a appends was its (a - n + i)-th line.
     const std::uint64_t first = appends + 1 - list->size();
     for (std::size_t i = 0; i < list->size(); ++i) {
-      lines.push_back(rowText((*list)[i]));
-      keys.push_back((std::uint64_t(l) << 48) | (first + i));
+      const std::uint64_t key = (std::uint64_t(l) << 48) | (first + i);
+      while (previous < shown_keys_.size() && shown_keys_[previous] < key) ++previous;
+      const bool kept = previous < shown_keys_.size() && shown_keys_[previous] == key;
+      lines.push_back(kept ? shown_lines_[previous] : rowText((*list)[i]));
+      keys.push_back(key);
     }
   }
   log_view_->showLines(lines, keys, other_lists);
+  shown_lines_ = std::move(lines);
+  shown_keys_ = std::move(keys);
 }
 
 void ConsolePanel::submit(const QString& text) {

@@ -2,11 +2,13 @@
 
 #include "console/console_filter.h"
 
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -47,6 +49,10 @@ class ConsolePanel : public QWidget {
   QLabel* version_label_ = nullptr;
   // The lists the log view shows and their append counts when last drawn.
   std::vector<std::pair<const ConsoleList*, std::size_t>> shown_;
+  // The rows last handed to the view, by key: a line keeps its text while it
+  // stays in the log, so only new lines need converting.
+  std::vector<QString> shown_lines_;
+  std::vector<std::uint64_t> shown_keys_;
 };
 
 }  // namespace zirn
