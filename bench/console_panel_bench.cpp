@@ -49,37 +49,31 @@ void BM_ConsoleRefreshNewLineAndValues(benchmark::State& s) {
 }
 BENCHMARK(BM_ConsoleRefreshNewLineAndValues);
 
-// One 50 ms tick at 1024 Hz in high speed: `lines` new "M > [..]" lines of
-// `bytes` bytes each, then the repaint. 5 × 620: chunks of about 10 ms; 51 ×
-// 62: one chunk per packet.
 std::string byteListLine(std::int64_t bytes) {
   std::string line = "[";
   for (std::int64_t i = 0; i < bytes; ++i) line += std::to_string((i * 37) % 256) + (i + 1 < bytes ? ", " : "]\r\n");
   return line;
 }
 
-void BM_ConsoleTickAtFullRate(benchmark::State& s) {
+// One 50 ms tick at 1024 Hz in high speed: `lines` new "M > [..]" lines of
+// `bytes` bytes each, then the repaint. 5 × 620: chunks of about 10 ms; 51 ×
+// 62: one chunk per packet.
+// Without `repaint` only the logging and the hand-over of the rows to the view.
+void consoleTick(benchmark::State& s, bool repaint) {
   const int lines = int(s.range(0));
   const std::string line = byteListLine(s.range(1));
   ShownPanel p;
   for (auto _ : s) {
     for (int i = 0; i < lines; ++i) zirn::logReceived(p.state, line);
     p.panel.refresh();
-    QApplication::processEvents();
+    if (repaint) QApplication::processEvents();
   }
 }
+
+void BM_ConsoleTickAtFullRate(benchmark::State& s) { consoleTick(s, true); }
 BENCHMARK(BM_ConsoleTickAtFullRate)->ArgNames({"lines", "bytes"})->Args({5, 620})->Args({51, 62})->Unit(benchmark::kMillisecond);
 
-// The same tick without the repaint: logging the lines and handing the rows to the view.
-void BM_ConsoleRowsAtFullRate(benchmark::State& s) {
-  const int lines = int(s.range(0));
-  const std::string line = byteListLine(s.range(1));
-  ShownPanel p;
-  for (auto _ : s) {
-    for (int i = 0; i < lines; ++i) zirn::logReceived(p.state, line);
-    p.panel.refresh();
-  }
-}
+void BM_ConsoleRowsAtFullRate(benchmark::State& s) { consoleTick(s, false); }
 BENCHMARK(BM_ConsoleRowsAtFullRate)->ArgNames({"lines", "bytes"})->Args({5, 620})->Args({51, 62})->Unit(benchmark::kMicrosecond);
 
 void BM_LogReceivedLongLine(benchmark::State& s) {
