@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-charts-dev libqt6charts6-dev libqt6opengl6-dev libqt6svg6 qt6-qpa-plugins libxkbcommon-dev
+  build-essential cmake ninja-build pkg-config git ccache
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6svg6 qt6-qpa-plugins libxkbcommon-dev
   libgl-dev libvulkan-dev
   qcoro-qt6-dev
   libserialport-dev
