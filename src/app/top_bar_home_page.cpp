@@ -1,10 +1,10 @@
 #include "app/top_bar_home_page.h"
 
 #include "app/theme.h"
-#include "serial/widgets/com_port_select_drop_down.h"
-#include "serial/widgets/go_and_stop_container.h"
-#include "serial/widgets/scan_all_ports_button.h"
-#include "state/app_state.h"
+#include "connection/device_session.h"
+#include "connection/widgets/com_port_select_drop_down.h"
+#include "connection/widgets/go_and_stop_container.h"
+#include "connection/widgets/scan_all_ports_button.h"
 #include "visualization/widgets/visualization_group.h"
 
 #include <QHBoxLayout>
@@ -22,18 +22,18 @@ QWidget* place(const char* object_name, QWidget* parent) {
 }
 }  // namespace
 
-TopBarHomePage::TopBarHomePage(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+TopBarHomePage::TopBarHomePage(DeviceSession& session, QWidget* parent) : QWidget(parent), session_(session) {
   setObjectName("TopBarHomePage");
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 4, 8, 4);
   row->setSpacing(0);
 
-  row->addWidget(new ScanAllPortsButton(state_, progress_dots, this));  // 1
+  row->addWidget(new ScanAllPortsButton(session_, progress_dots, this));  // 1
   row->addSpacing(8);
-  row->addWidget(new ComPortSelectDropDown(state_, this));         // 2
+  row->addWidget(new ComPortSelectDropDown(session_, this));         // 2
   row->addSpacing(24);
-  row->addWidget(new VisualizationGroup(state_, this));            // 3
-  row->addWidget(new GoAndStopContainer(state_, this));            // 4
+  row->addWidget(new VisualizationGroup(session_.state, this));            // 3
+  row->addWidget(new GoAndStopContainer(session_, this));            // 4
   row->addWidget(place("Gyro_and_mag_calibration_container", this));  // 5
   row->addWidget(place("logging_container", this));                // 6
 

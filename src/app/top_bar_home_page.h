@@ -4,20 +4,20 @@
 
 namespace zirn {
 
-struct AppState;
+class DeviceSession;
 
 // The app bar's one row of groups, left to right. Each subsystem builds its
 // own group; the bar only places them.
 class TopBarHomePage : public QWidget {
   Q_OBJECT
  public:
-  TopBarHomePage(AppState& state, QWidget* parent = nullptr);
+  TopBarHomePage(DeviceSession& session, QWidget* parent = nullptr);
 
   // The port scan's progress-dot counter; it carries over between scans.
   int progress_dots = 0;
 
  private:
-  AppState& state_;
+  DeviceSession& session_;
 };
 
 }  // namespace zirn

@@ -2,7 +2,7 @@
 #include "app/zirn_gui.h"
 #include "serial/libserialport_port.h"
 #include "simulator/simulated_port_system.h"
-#include "state/app_state.h"
+#include "connection/device_session.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -40,16 +40,17 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName("ZIRN Device Manager");
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
-  zirn::AppState state;
+  std::shared_ptr<zirn::PortSystem> ports;
   if (parser.isSet(simulate)) {
-    state.port_system = std::make_shared<zirn::sim::SimulatedPortSystem>();
+    ports = std::make_shared<zirn::sim::SimulatedPortSystem>();
   } else {
-    state.port_system = std::make_shared<zirn::LibSerialPortSystem>();
+    ports = std::make_shared<zirn::LibSerialPortSystem>();
   }
-  state.log_folder =
+  zirn::DeviceSession session(ports);
+  session.state.log_folder =
       zirn::logFolderFor(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 
-  zirn::ZirnGUI window(state);
+  zirn::ZirnGUI window(session);
   window.show();
   return app.exec();
 }

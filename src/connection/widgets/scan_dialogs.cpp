@@ -1,7 +1,6 @@
-#include "serial/widgets/scan_dialogs.h"
+#include "connection/widgets/scan_dialogs.h"
 
 #include "app/theme.h"
-#include "state/app_state.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -30,7 +29,7 @@ QPushButton* answerButton(const QString& text, const char* object_name, Colour c
 
 }  // namespace
 
-QCoro::Task<bool> confirm_scan(QWidget* parent) {
+QCoro::Task<bool> confirmScan(QWidget* parent) {
   QPointer<QDialog> dialog = new QDialog(parent);
   dialog->setObjectName("scan_confirmation_dialog");
   dialog->setWindowTitle(kTitle);
@@ -56,8 +55,8 @@ QCoro::Task<bool> confirm_scan(QWidget* parent) {
   co_return result == QDialog::Accepted;
 }
 
-ScanProgressDialog::ScanProgressDialog(AppState& state, int& progress_dots, QWidget* parent)
-    : QDialog(parent), state_(state), progress_dots_(progress_dots) {
+ScanProgressDialog::ScanProgressDialog(int& progress_dots, QWidget* parent)
+    : QDialog(parent), progress_dots_(progress_dots) {
   setObjectName("scan_progress_dialog");
   setWindowTitle(kTitle);
   auto* column = new QVBoxLayout(this);
@@ -84,7 +83,6 @@ QString ScanProgressDialog::nextDots(int& c) {
 }
 
 void ScanProgressDialog::rebuild() {
-  state_.progress_dialog_context = this;
   message_->setText("All ports are scanning please wait" + nextDots(progress_dots_) +
                     "\r\nThis alert dialog will be closed when all the ports scanned.");
 }
