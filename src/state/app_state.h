@@ -5,6 +5,7 @@
 #include "state/colors.h"
 #include "state/console_list.h"
 #include "state/rolling_list.h"
+#include "state/sample.h"
 #include "visualization/cube_scene.h"
 
 #include <Eigen/Core>
@@ -14,7 +15,6 @@
 #include <QTimer>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,8 +25,6 @@ namespace zirn {
 
 inline const std::string kDeviceNotConnected = "--Device Not Connected--";
 inline const std::string kAppVersion = "1.0.0";
-
-using Matrix3 = std::array<std::array<double, 3>, 3>;
 
 struct AppState {
   AppState();
@@ -103,14 +101,6 @@ struct AppState {
   RollingList temperature_data_list;
   // Replaces the twelve graph lists with empty ones (temperature stays).
   void resetRollingLists();
-
-  // Stream decoder state
-  std::string rx_text;
-  bool rx_complete = false;
-  bool rx_continue = false;
-  long long rx_chunk_length = 0;
-  std::vector<std::string> splitted{" "};
-  std::string scratch_text;
 
   // Connection and view flags
   bool sensor_connected = false;
@@ -209,15 +199,6 @@ struct AppState {
   CubeObject sensor_cube;
   std::vector<CubeObject> objs;
   Scene world;
-
-  // Stream decoding across chunks (rx_text above holds the unfinished text line)
-  std::string rx_binary_pending;      // bytes of a packet still waiting for its rest
-  long long rx_packet_types = -1;     // frame types of the last decoded packet, as output_config
-  long long rx_skipped_bytes = 0;     // length of the damaged run being skipped; 0 while in step
-  long long rx_last_speed_type = 0;   // mode of the previous chunk; a switch drops the leftovers
-  // Called once per decoded sample (each IMU line/packet, or each ORI one while
-  // the IMU output is off), after its values are stored; the CSV logger sets it.
-  std::function<void(AppState&)> sample_hook;
 };
 
 }  // namespace zirn

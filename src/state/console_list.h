@@ -3,8 +3,16 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <string_view>
 
 namespace zirn {
+
+// What each kind of console line begins with.
+inline constexpr std::string_view kSentPrefix = "H > ";
+inline constexpr std::string_view kReceivedPrefix = "M > ";
+inline constexpr std::string_view kWarningPrefix = "W > ";
+inline constexpr std::string_view kErrorPrefix = "E > ";
+inline constexpr std::string_view kInformationPrefix = "I > ";
 
 // One console list: at most 50 lines, oldest dropped first; starts with " ".
 class ConsoleList {
