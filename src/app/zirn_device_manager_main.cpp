@@ -1,5 +1,5 @@
 #include "app/startup.h"
-#include "app/zirn_gui.h"
+#include "app/main_window.h"
 #include "serial/libserialport_port.h"
 #include "simulator/simulated_port_system.h"
 #include "connection/device_session.h"
@@ -50,7 +50,7 @@ int main(int argc, char* argv[]) {
   session.state.log_folder =
       zirn::logFolderFor(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 
-  zirn::ZirnGUI window(session);
+  zirn::MainWindow window(session);
   window.show();
   return app.exec();
 }

@@ -1,6 +1,6 @@
 #include "calibration/calibrate_command.h"
 
-#include "state/number_text.h"
+#include "text/number_text.h"
 
 #include <cmath>
 #include <fstream>
@@ -63,7 +63,7 @@ std::string complexMatrix(const Eigen::Matrix3cd& m) {
 
 }  // namespace
 
-Outcome<CalibrationSamples> read_samples_csv(std::string_view text) {
+Outcome<CalibrationSamples> readSamplesCsv(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   CalibrationSamples samples;
   std::vector<double>* columns[] = {&samples.magX, &samples.magY, &samples.magZ,
@@ -103,7 +103,7 @@ Outcome<CalibrationSamples> read_samples_csv(std::string_view text) {
   return samples;
 }
 
-std::string calibration_json(const CalibrationSolution& s) {
+std::string calibrationJson(const CalibrationSolution& s) {
   const auto& minimum = s.alignment.search.minimum;
   std::string out = "{";
   out += "\"mag_offset\":" + row(s.mag.offset);
@@ -119,7 +119,7 @@ std::string calibration_json(const CalibrationSolution& s) {
   return out + "}";
 }
 
-int zirn_calibrate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runCalibrateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const auto fail = [&err](const std::string& message) {
     err << "zirn-calibrate: " << message << "\n";
     return 1;
@@ -132,11 +132,11 @@ int zirn_calibrate(const std::vector<std::string>& args, std::ostream& out, std:
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (file.bad()) return fail(path + ": cannot read the file");
 
-  const auto samples = read_samples_csv(text);
+  const auto samples = readSamplesCsv(text);
   if (!samples) return fail(path + ": " + samples.error());
-  const auto solution = solve_calibration(samples->lists());
+  const auto solution = solveCalibration(samples->lists());
   if (!solution) return fail(path + ": " + solution.error());
-  out << calibration_json(solution.value()) << "\n";
+  out << calibrationJson(solution.value()) << "\n";
   return 0;
 }
 

@@ -1,6 +1,6 @@
 #include "serial/apply_decoded_batch.h"
 
-#include "console/console_log.h"
+#include "state/console_log.h"
 #include "state/app_state.h"
 
 namespace zirn {

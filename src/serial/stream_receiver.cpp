@@ -8,18 +8,10 @@
 
 namespace zirn {
 
-namespace {
-StreamMode streamModeOf(long long speed_type) {
-  if (speed_type == 1) return StreamMode::text;
-  if (speed_type == 2) return StreamMode::binary;
-  return StreamMode::none;
-}
-}  // namespace
-
 void StreamReceiver::receive(const QByteArray& chunk) {
   const std::string_view bytes(chunk.constData(), static_cast<std::size_t>(chunk.size()));
   DecodedBatch& batch =
-      decoder_.feed(streamModeOf(state_.speed_type), bytes,
+      decoder_.feed(state_.stream_mode, bytes,
                     static_cast<OutputTypeMask>(maskFromOutputTypes(state_.selected_output_data_types)));
   applyDecodedBatch(state_, batch);
   if (!batch.samples.empty()) emit samplesDecoded(batch.samples);

@@ -1,7 +1,7 @@
 #include "serial/text_frame_decoder.h"
 
 #include "state/console_list.h"
-#include "state/number_text.h"
+#include "text/number_text.h"
 
 #include <array>
 #include <bit>

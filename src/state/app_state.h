@@ -2,24 +2,19 @@
 // The one store of shared state. Plain fields, read and written by name on
 // the UI thread only; views redraw from them on their timers.
 
-#include "state/colors.h"
+#include "look/colours.h"
 #include "state/console_list.h"
 #include "state/rolling_list.h"
 #include "state/sample.h"
-#include "visualization/cube_scene.h"
+#include "state/stream_mode.h"
 
 #include <Eigen/Core>
 
 #include <QByteArray>
-#include <QPointer>
-#include <QTimer>
 
 #include <array>
-#include <memory>
 #include <string>
 #include <vector>
-
-class QNetworkAccessManager;
 
 namespace zirn {
 
@@ -49,22 +44,22 @@ struct AppState {
   std::string device_model = kDeviceNotConnected;
   std::string firmware_version = kDeviceNotConnected;
   std::string serial_number = kDeviceNotConnected;
-  std::string log_file_prefix;
 
   // Device settings mirror
   std::string state_info_reply = "No state info";
   std::vector<std::string> state_info_array{" "};
   double odr = 51.0;
   double odr_selected = 51.0;
-  double odr_edit = 51.0;
+
   long long odr_divider = 0;
   std::string odr_label = "Set ODR";
-  long long speed_type = 0;
-  long long speed_type_setting = 0;
+  // How the sensor streams; `none` until its state reply said.
+  StreamMode stream_mode = StreamMode::none;
+  StreamMode stream_mode_setting = StreamMode::none;
   std::string speed_type_label = "Set Speed";
   long long output_config = 0;
   std::vector<bool> selected_output_data_types{true, true, false, false, false, false};
-  std::vector<bool> selected_output_data_types_on_close{true, true, false, false, false, false};
+
   std::string output_types_label;
   double gyro_range = 4000.0;
   double accel_range = 60.0;
@@ -120,12 +115,7 @@ struct AppState {
   Colour threeD_view_icon_color = colours::white;
   Colour gyroscope_calibration_icon_color = colours::white;
   Colour magnetic_calibration_icon_color = colours::white;
-  Colour accelerometer_calibration_icon_color = colours::white;
-  Colour factory_reset_icon_color = colours::white;
-  Colour start_logging_color = colours::white;
-  Colour open_log_folder_color = colours::white;
-  Colour open_recent_file_color = colours::white;
-  Colour end_logging_color = colours::red;
+
   Colour measurement_graph_play_button_color = colours::green;
   Colour attitude_graph_play_button_color = colours::green;
   Colour measurement_graph_pause_button_color = ZIRN_color;
@@ -157,28 +147,14 @@ struct AppState {
   bool attitude_graph_paused = false;
   std::vector<double> roll_data_list_pause{0.0}, pitch_data_list_pause{0.0}, yaw_data_list_pause{0.0};
 
-  // Logging
-  bool logging_active = false;
+  // The application: where logs go, and the version it shows.
   std::string log_folder;
-  std::string log_timestamp;
-
-  // Updates
-  std::unique_ptr<QNetworkAccessManager> update_client;
-  bool update_available = false;
-  std::string update_setup_url;
-  std::string file_path;
-  std::vector<std::string> remote_version_fields;
-  std::vector<std::string> local_version_fields;
   std::string app_version_label = kAppVersion;
 
   // Console log
   ConsoleList Console_data_all, Console_data_sent, Console_data_received;
   ConsoleList Console_data_warning, Console_data_error;
-  bool console_show_all = true;
-  bool console_show_sent = false;
-  bool console_show_received = false;
-  bool console_show_warning = false;
-  bool console_show_error = false;
+  ConsoleFilter console_filter = ConsoleFilter::all;
   std::string serial_command_sender_controller;
 
   // Calibration working data: the samples of the last collection (index-
@@ -195,10 +171,6 @@ struct AppState {
   // Shares the buffer above: the bytes written to the port.
   QByteArray mag_accel_calibration_uint8_list;
 
-  // 3D scene: the cube of the latest redraw, and the scene the view draws.
-  CubeObject sensor_cube;
-  std::vector<CubeObject> objs;
-  Scene world;
 };
 
 }  // namespace zirn

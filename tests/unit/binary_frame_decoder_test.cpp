@@ -201,7 +201,7 @@ TEST(BinaryFrameDecoder, LogsEveryByteValueInDecimal) {
 
 TEST(BinaryFrameDecoder, EachPacketIsASampleAnnouncedAfterItWasStored) {
   AppState state;
-  state.speed_type = 2;
+  state.stream_mode = StreamMode::binary;
   StreamReceiver receiver(state);
   std::vector<Sample> announced;
   QObject::connect(&receiver, &StreamReceiver::samplesDecoded, [&](const std::vector<Sample>& samples) {

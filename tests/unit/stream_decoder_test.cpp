@@ -24,13 +24,13 @@ const std::string kOriLine = "$ORI,1.5,-2.5,10.5\r\n";
 const std::string kPacket = packet({frame(IMU, {0, 0, 0, 0, 0, 0, 0.5f, 0, 1, 20}), frame(ORI, {0, 0, 0})});
 
 struct ModeCase {
-  long long speed_type;
+  StreamMode mode;
   std::string chunk;
   std::size_t roll_values;    // roll_data_list afterwards, from empty
   std::size_t console_lines;  // Console_data_all afterwards, from its one blank
 };
 
-void PrintTo(const ModeCase& c, std::ostream* os) { *os << "speed_type " << c.speed_type; }
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << "mode " << static_cast<int>(c.mode); }
 
 class StreamDecoderModes : public ::testing::TestWithParam<ModeCase> {};
 
@@ -39,7 +39,7 @@ TEST_P(StreamDecoderModes, CommonStepsThenTheDecoderOfTheMode) {
   AppState state;
   StreamReceiver receiver(state);
   state.resetRollingLists();
-  state.speed_type = c.speed_type;
+  state.stream_mode = c.mode;
 
   receiver.receive(bytes(c.chunk));
 
@@ -49,21 +49,23 @@ TEST_P(StreamDecoderModes, CommonStepsThenTheDecoderOfTheMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StreamDecoderModes,
-                         ::testing::Values(ModeCase{1, kOriLine, 1, 2}, ModeCase{2, kPacket, 1, 2},
-                                           ModeCase{0, kOriLine, 0, 1}, ModeCase{3, kPacket, 0, 1}));
+                         ::testing::Values(ModeCase{StreamMode::text, kOriLine, 1, 2},
+                                           ModeCase{StreamMode::binary, kPacket, 1, 2},
+                                           ModeCase{StreamMode::none, kOriLine, 0, 1},
+                                           ModeCase{StreamMode::none, kPacket, 0, 1}));
 
 TEST(StreamDecoder, ASwitchOfModeDropsWhatTheOtherModeLeftUnfinished) {
   AppState state;
   StreamReceiver receiver(state);
   state.resetRollingLists();
 
-  state.speed_type = 1;
+  state.stream_mode = StreamMode::text;
   receiver.receive(bytes("$ORI,1"));
-  state.speed_type = 2;
+  state.stream_mode = StreamMode::binary;
   receiver.receive(bytes(kPacket.substr(0, 30)));
-  state.speed_type = 1;
+  state.stream_mode = StreamMode::text;
   receiver.receive(bytes("$ORI,5,0,0\r\n"));
-  state.speed_type = 2;
+  state.stream_mode = StreamMode::binary;
   receiver.receive(bytes(kPacket));
 
   EXPECT_EQ(state.roll_data_list.toVector(), (std::vector<double>{5.0, 0.0}));
@@ -120,7 +122,7 @@ TEST(StreamDecoder, ChunksFromTheLinkReachTheStateWithoutTheLinkBeingFlushed) {
   auto ports = std::make_shared<ScriptedPortSystem>();
   auto port = ports->add("COM5");
   DeviceSession session(ports);
-  session.state.speed_type = 1;
+  session.state.stream_mode = StreamMode::text;
   session.link.open("COM5");
   const int flushes = port->flushes;
   QSignalSpy samples(&session.stream, &StreamReceiver::samplesDecoded);

@@ -41,7 +41,7 @@ TEST_P(StreamDecodingEndToEnd, EverySampleSentIsDecodedWithoutAnError) {
   sim::VirtualSensor sensor(options);
 
   AppState state;
-  state.speed_type = c.high_speed ? 2 : 1;
+  state.stream_mode = c.high_speed ? StreamMode::binary : StreamMode::text;
   for (std::size_t k = 0; k < state.selected_output_data_types.size(); ++k)
     state.selected_output_data_types[k] = (c.output_mask >> k) & 1;
   StreamReceiver receiver(state);

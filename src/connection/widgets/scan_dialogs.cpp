@@ -1,6 +1,6 @@
 #include "connection/widgets/scan_dialogs.h"
 
-#include "app/theme.h"
+#include "look/theme.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
-#include "connection/widgets/go_and_stop_container.h"
+#include "connection/widgets/go_stop_group.h"
 
-#include "app/icons.h"
-#include "app/theme.h"
+#include "look/icons.h"
+#include "look/theme.h"
 #include "connection/device_session.h"
 #include "connection/streaming_control.h"
 #include "state/app_state.h"
@@ -42,7 +42,7 @@ void StreamingButton::refresh() {
   setIcon(materialIcon(glyph_, qcolour(shown_), kIconSize));
 }
 
-GoAndStopContainer::GoAndStopContainer(DeviceSession& session, QWidget* parent) : QWidget(parent), session_(session) {
+GoStopGroup::GoStopGroup(DeviceSession& session, QWidget* parent) : QWidget(parent), session_(session) {
   setObjectName("GO_and_STOP_container");
   setAutoFillBackground(true);
   QPalette background = palette();

@@ -1,9 +1,9 @@
-#include "app/top_bar_home_page.h"
+#include "app/top_bar.h"
 
-#include "app/theme.h"
+#include "look/theme.h"
 #include "connection/device_session.h"
-#include "connection/widgets/com_port_select_drop_down.h"
-#include "connection/widgets/go_and_stop_container.h"
+#include "connection/widgets/port_drop_down.h"
+#include "connection/widgets/go_stop_group.h"
 #include "connection/widgets/scan_all_ports_button.h"
 #include "visualization/widgets/visualization_group.h"
 
@@ -22,7 +22,7 @@ QWidget* place(const char* object_name, QWidget* parent) {
 }
 }  // namespace
 
-TopBarHomePage::TopBarHomePage(DeviceSession& session, QWidget* parent) : QWidget(parent), session_(session) {
+TopBar::TopBar(DeviceSession& session, QWidget* parent) : QWidget(parent), session_(session) {
   setObjectName("TopBarHomePage");
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 4, 8, 4);
@@ -30,10 +30,10 @@ TopBarHomePage::TopBarHomePage(DeviceSession& session, QWidget* parent) : QWidge
 
   row->addWidget(new ScanAllPortsButton(session_, progress_dots, this));  // 1
   row->addSpacing(8);
-  row->addWidget(new ComPortSelectDropDown(session_, this));         // 2
+  row->addWidget(new PortDropDown(session_, this));         // 2
   row->addSpacing(24);
   row->addWidget(new VisualizationGroup(session_.state, this));            // 3
-  row->addWidget(new GoAndStopContainer(session_, this));            // 4
+  row->addWidget(new GoStopGroup(session_, this));            // 4
   row->addWidget(place("Gyro_and_mag_calibration_container", this));  // 5
   row->addWidget(place("logging_container", this));                // 6
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/colors.h"
+#include "look/colours.h"
 
 #include <QToolButton>
 #include <QWidget>
@@ -23,10 +23,10 @@ class StreamingButton : public QToolButton {
 };
 
 // "Go / Stop": GO starts the sensor's stream, STOP ends it.
-class GoAndStopContainer : public QWidget {
+class GoStopGroup : public QWidget {
   Q_OBJECT
  public:
-  explicit GoAndStopContainer(DeviceSession& session, QWidget* parent = nullptr);
+  explicit GoStopGroup(DeviceSession& session, QWidget* parent = nullptr);
 
  private:
   DeviceSession& session_;
