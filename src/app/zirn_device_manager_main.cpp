@@ -1,3 +1,5 @@
+#include "app/demo_streaming.h"
+#include "app/desktop_identity.h"
 #include "app/startup.h"
 #include "app/zirn_gui.h"
 #include "serial/libserialport_port.h"
@@ -9,6 +11,7 @@
 #include <QLocale>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -22,7 +25,10 @@ int main(int argc, char* argv[]) {
   const QCommandLineOption help({"h", "help"}, "Displays help on commandline options.");
   const QCommandLineOption version({"v", "version"}, "Displays version information.");
   const QCommandLineOption simulate("simulate", "Offer two virtual sensors (SIM1, SIM2) instead of the serial ports.");
-  parser.addOptions({help, version, simulate});
+  // For unattended screenshots (scripts/screenshot.sh), so not in --help.
+  QCommandLineOption demo("demo", "Scan, connect to the first sensor found and stream.");
+  demo.setFlags(QCommandLineOption::HiddenFromHelp);
+  parser.addOptions({help, version, simulate, demo});
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   // Unknown options may be the toolkit's own (-platform, …); it reads them later.
@@ -38,6 +44,7 @@ int main(int argc, char* argv[]) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName("ZIRN Device Manager");
+  zirn::announceDesktopIdentity(ZIRN_APP_ID);
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
   zirn::AppState state;
@@ -51,5 +58,11 @@ int main(int argc, char* argv[]) {
 
   zirn::ZirnGUI window(state);
   window.show();
+  if (parser.isSet(demo)) {
+    zirn::startDemoStreaming(window, [&state] {
+      const auto& lines = state.Console_data_all;
+      return std::find(lines.begin(), lines.end(), "I > Sensor Connected.\r\n") != lines.end();
+    });
+  }
   return app.exec();
 }
