@@ -84,6 +84,10 @@ TEST(AccelParameterInput, LeavingOrEnterShowsTheCanonicalValue) {
   input.edit("0.0000001");
   input.leave();
   EXPECT_EQ(input.text(), "1e-7");
+
+  input.edit("-.");  // minus zero is sent and shown as zero
+  input.leave();
+  EXPECT_EQ(input.text(), "0.0");
 }
 
 TEST(GyroCountdown, SixDownToZeroThenEnabledAfterTheSeventhSecond) {
