@@ -1,6 +1,9 @@
 #include "app/top_bar_home_page.h"
 
 #include "app/theme.h"
+#include "console/console_log.h"
+#include "logging/csv_logger.h"
+#include "logging/widgets/logging_group.h"
 #include "serial/widgets/com_port_select_drop_down.h"
 #include "serial/widgets/go_and_stop_container.h"
 #include "serial/widgets/scan_all_ports_button.h"
@@ -35,7 +38,11 @@ TopBarHomePage::TopBarHomePage(AppState& state, QWidget* parent) : QWidget(paren
   row->addWidget(new VisualizationGroup(state_, this));            // 3
   row->addWidget(new GoAndStopContainer(state_, this));            // 4
   row->addWidget(place("Gyro_and_mag_calibration_container", this));  // 5
-  row->addWidget(place("logging_container", this));                // 6
+  logger_ = new CsvLogger(QString::fromStdString(state_.log_folder), this);
+  connect(logger_, &CsvLogger::errorLine, this, [this](const QString& line) { logError(state_, line.toStdString()); });
+  row->addWidget(new LoggingGroup(
+      *logger_, [this] { return state_.id_reply; }, [this] { return QString::fromStdString(state_.log_folder); },
+      this));  // 6
 
   // 7: the rest of the width, content at the right end.
   auto* end = new QWidget(this);

@@ -5,6 +5,7 @@
 namespace zirn {
 
 struct AppState;
+class CsvLogger;
 
 // The app bar's one row of groups, left to right. Each subsystem builds its
 // own group; the bar only places them.
@@ -16,8 +17,12 @@ class TopBarHomePage : public QWidget {
   // The port scan's progress-dot counter; it carries over between scans.
   int progress_dots = 0;
 
+  // Takes every complete sample while logging is on.
+  CsvLogger& logger() const { return *logger_; }
+
  private:
   AppState& state_;
+  CsvLogger* logger_ = nullptr;
 };
 
 }  // namespace zirn

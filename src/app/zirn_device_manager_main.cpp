@@ -25,10 +25,12 @@ int main(int argc, char* argv[]) {
   const QCommandLineOption help({"h", "help"}, "Displays help on commandline options.");
   const QCommandLineOption version({"v", "version"}, "Displays version information.");
   const QCommandLineOption simulate("simulate", "Offer two virtual sensors (SIM1, SIM2) instead of the serial ports.");
+  const QCommandLineOption log_dir("log-dir", "Write CSV logs into <folder> instead of the documents folder.",
+                                   "folder");
   // For unattended screenshots (scripts/screenshot.sh), so not in --help.
   QCommandLineOption demo("demo", "Scan, connect to the first sensor found and stream.");
   demo.setFlags(QCommandLineOption::HiddenFromHelp);
-  parser.addOptions({help, version, simulate, demo});
+  parser.addOptions({help, version, simulate, log_dir, demo});
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   // Unknown options may be the toolkit's own (-platform, …); it reads them later.
@@ -53,8 +55,9 @@ int main(int argc, char* argv[]) {
   } else {
     state.port_system = std::make_shared<zirn::LibSerialPortSystem>();
   }
-  state.log_folder =
-      zirn::logFolderFor(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  state.log_folder = parser.isSet(log_dir)
+                         ? zirn::chosenLogFolder(parser.value(log_dir))
+                         : zirn::logFolderFor(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 
   zirn::ZirnGUI window(state);
   window.show();
