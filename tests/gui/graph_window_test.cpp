@@ -75,7 +75,9 @@ void expectLeftLabelsDrawn(QChart* chart) {
     const double y = plot.bottom() - (axis->endValue(label) - axis->min()) / (axis->max() - axis->min()) * plot.height();
     EXPECT_NEAR(box.center().y(), y, 1.0) << label.toStdString();
     EXPECT_LE(box.right(), plot.left()) << label.toStdString();
-    if (i > 0) EXPECT_LE(box.bottom(), drawn[i - 1]->sceneBoundingRect().top()) << label.toStdString();
+    if (i > 0) {
+      EXPECT_LE(box.bottom(), drawn[i - 1]->sceneBoundingRect().top()) << label.toStdString();
+    }
   }
 }
 
