@@ -28,7 +28,11 @@ struct PluggedSensor {
   }
   QString entry(const std::string& model) const { return QString::fromStdString(model + " (" + device.name() + ")"); }
 
-  VirtualTty device;
+  // A streaming sensor's output is lost while the application has the port
+  // closed (between ending a connection and probing again), as on a real
+  // line; kept in the pty it would pile up for as long as the scan took and
+  // crowd the identity reply out of the probe's reads.
+  VirtualTty device{testing::WhileClosed::bytesLost};
   sim::PtySensorServer server;
 };
 

@@ -4,8 +4,10 @@
 #include "serial/connect_sequence.h"
 #include "state/app_state.h"
 
+#include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -57,9 +59,34 @@ void ComPortSelectDropDown::refresh() {
     QSignalBlocker quiet(this);
     setCurrentIndex(-1);
   }
-  const QString label = latin1(state_.selected_port_label);
+  const QString label = state_.selected_port_label.empty() ? QString(kBeforeFirstScanHint)
+                                                           : latin1(state_.selected_port_label);
   if (placeholderText() != label) setPlaceholderText(label);
   setEnabled(state_.port_dropdown_enabled);
+}
+
+void ComPortSelectDropDown::wheelEvent(QWheelEvent* event) { event->ignore(); }
+
+void ComPortSelectDropDown::keyPressEvent(QKeyEvent* event) {
+  const bool alt = event->modifiers() & Qt::AltModifier;
+  switch (event->key()) {
+    // The keys that open the list still do.
+    case Qt::Key_Space:
+    case Qt::Key_F4:
+    case Qt::Key_Select:
+      QComboBox::keyPressEvent(event);
+      return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      if (alt) {
+        QComboBox::keyPressEvent(event);
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  event->ignore();
 }
 
 void ComPortSelectDropDown::chosen(int index) {
