@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "app/update_hookup.h"
 #include "app/zirn_gui.h"
 #include "serial/libserialport_port.h"
 #include "simulator/simulated_port_system.h"
@@ -7,9 +8,16 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLocale>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
+#include <QCoroTask>
+
 #include <cstdio>
+
+namespace {
+QString builtInOrNone(const QString& value) { return value.isEmpty() ? QStringLiteral("none") : value; }
+}  // namespace
 
 int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationName("zirn-device-manager");
@@ -22,7 +30,14 @@ int main(int argc, char* argv[]) {
   const QCommandLineOption help({"h", "help"}, "Displays help on commandline options.");
   const QCommandLineOption version({"v", "version"}, "Displays version information.");
   const QCommandLineOption simulate("simulate", "Offer two virtual sensors (SIM1, SIM2) instead of the serial ports.");
-  parser.addOptions({help, version, simulate});
+  const QCommandLineOption update_url(
+      "update-url", "Update server, https:// only (also ZIRN_UPDATE_URL). Built in: " + builtInOrNone(zirn::builtInUpdateOptions().url) + ".",
+      "url");
+  const QCommandLineOption update_ca(
+      "update-ca", "Extra trusted CA certificate (PEM) for the update server (also ZIRN_UPDATE_CA).", "file");
+  const QCommandLineOption update_pubkey(
+      "update-pubkey", "minisign public key that installers must be signed with (also ZIRN_UPDATE_PUBKEY).", "key");
+  parser.addOptions({help, version, simulate, update_url, update_ca, update_pubkey});
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   // Unknown options may be the toolkit's own (-platform, …); it reads them later.
@@ -35,6 +50,12 @@ int main(int argc, char* argv[]) {
     std::printf("zirn-device-manager %s\n", zirn::kAppVersion.c_str());
     return 0;
   }
+
+  const zirn::ResolvedUpdateSettings update_settings = zirn::resolveUpdateSettings(
+      {parser.value(update_url), parser.value(update_ca), parser.value(update_pubkey)},
+      QProcessEnvironment::systemEnvironment());
+  for (const QString& problem : update_settings.problems)
+    std::fprintf(stderr, "zirn-device-manager: %s\n", qPrintable(problem));
 
   QApplication app(argc, argv);
   QApplication::setApplicationName("ZIRN Device Manager");
@@ -49,7 +70,12 @@ int main(int argc, char* argv[]) {
   state.log_folder =
       zirn::logFolderFor(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 
+  // The window opens after the update check, which gives up in a few seconds.
+  zirn::UpdateHookup updates(update_settings.settings, zirn::updatePortActionsFor(state));
+  QCoro::waitFor(updates.runStartupCheck());
+
   zirn::ZirnGUI window(state);
+  updates.attachTo(window);
   window.show();
   return app.exec();
 }
