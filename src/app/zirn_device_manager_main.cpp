@@ -1,6 +1,7 @@
 #include "app/demo_streaming.h"
 #include "app/desktop_identity.h"
 #include "app/startup.h"
+#include "app/update_hookup.h"
 #include "app/zirn_gui.h"
 #include "serial/libserialport_port.h"
 #include "simulator/simulated_port_system.h"
@@ -9,10 +10,17 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLocale>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
+
+#include <QCoroTask>
 
 #include <algorithm>
 #include <cstdio>
+
+namespace {
+QString builtInOrNone(const QString& value) { return value.isEmpty() ? QStringLiteral("none") : value; }
+}  // namespace
 
 int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationName("zirn-device-manager");
@@ -30,7 +38,14 @@ int main(int argc, char* argv[]) {
   // For unattended screenshots (scripts/screenshot.sh), so not in --help.
   QCommandLineOption demo("demo", "Scan, connect to the first sensor found and stream.");
   demo.setFlags(QCommandLineOption::HiddenFromHelp);
-  parser.addOptions({help, version, simulate, log_dir, demo});
+  const QCommandLineOption update_url(
+      "update-url", "Update server, https:// only (also ZIRN_UPDATE_URL). Built in: " + builtInOrNone(zirn::builtInUpdateOptions().url) + ".",
+      "url");
+  const QCommandLineOption update_ca(
+      "update-ca", "Extra trusted CA certificate (PEM) for the update server (also ZIRN_UPDATE_CA).", "file");
+  const QCommandLineOption update_pubkey(
+      "update-pubkey", "minisign public key that installers must be signed with (also ZIRN_UPDATE_PUBKEY).", "key");
+  parser.addOptions({help, version, simulate, log_dir, update_url, update_ca, update_pubkey, demo});
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   // Unknown options may be the toolkit's own (-platform, …); it reads them later.
@@ -43,6 +58,12 @@ int main(int argc, char* argv[]) {
     std::printf("zirn-device-manager %s\n", zirn::kAppVersion.c_str());
     return 0;
   }
+
+  const zirn::ResolvedUpdateSettings update_settings = zirn::resolveUpdateSettings(
+      {parser.value(update_url), parser.value(update_ca), parser.value(update_pubkey)},
+      QProcessEnvironment::systemEnvironment());
+  for (const QString& problem : update_settings.problems)
+    std::fprintf(stderr, "zirn-device-manager: %s\n", qPrintable(problem));
 
   QApplication app(argc, argv);
   QApplication::setApplicationName("ZIRN Device Manager");
@@ -59,7 +80,12 @@ int main(int argc, char* argv[]) {
                          ? zirn::chosenLogFolder(parser.value(log_dir))
                          : zirn::logFolderFor(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 
+  // The window opens after the update check, which gives up in a few seconds.
+  zirn::UpdateHookup updates(update_settings.settings, zirn::updatePortActionsFor(state));
+  QCoro::waitFor(updates.runStartupCheck());
+
   zirn::ZirnGUI window(state);
+  updates.attachTo(window);
   window.show();
   if (parser.isSet(demo)) {
     zirn::startDemoStreaming(window, [&state] {

@@ -1,0 +1,21 @@
+#include "app/dialog_buttons.h"
+
+#include "app/theme.h"
+
+#include <QPushButton>
+
+namespace zirn {
+
+QPushButton* answerButton(const QString& text, const char* object_name, Colour colour, Colour hovered,
+                          QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(object_name);
+  button->setStyleSheet(QString("QPushButton { color: white; background-color: %1; border: none;"
+                                " padding: 6px 18px; border-radius: 3px; }"
+                                "QPushButton:hover { background-color: %2; }"
+                                "QPushButton:disabled { background-color: %3; }")
+                            .arg(cssColour(colour), cssColour(hovered), cssColour(colours::grey400)));
+  return button;
+}
+
+}  // namespace zirn

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "state/colors.h"
+
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+namespace zirn {
+
+// A dialog's answer button: white text on `colour`, `hovered` under the
+// mouse (confirming green, cancelling red).
+QPushButton* answerButton(const QString& text, const char* object_name, Colour colour, Colour hovered,
+                          QWidget* parent);
+
+}  // namespace zirn

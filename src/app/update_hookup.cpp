@@ -1,0 +1,46 @@
+#include "app/update_hookup.h"
+
+#include "app/icons.h"
+#include "app/theme.h"
+#include "app/zirn_gui.h"
+#include "serial/port_io.h"
+#include "state/app_state.h"
+
+#include <QCoreApplication>
+#include <QLayout>
+#include <QToolButton>
+
+namespace zirn {
+
+UpdatePortActions updatePortActionsFor(AppState& state) {
+  UpdatePortActions actions;
+  actions.stopStreamSilently = [&state]() -> QCoro::Task<> {
+    std::shared_ptr<SerialPort> port = state.AHRS_port;
+    if (!port || !port->isOpen()) co_return;
+    try {
+      // Not through the console adders: nothing is logged. The reply is
+      // whatever the stream still sends; it is dropped.
+      co_await exchange_off_thread(port, "$STOP\r\n", 600, 1000);
+    } catch (const PortError&) {
+      // The version check goes on; the connection check reports a lost port.
+    }
+  };
+  return actions;
+}
+
+void exitApplication(int exit_code) { QCoreApplication::exit(exit_code); }
+
+UpdateHookup::UpdateHookup(UpdateSettings settings, UpdatePortActions ports, QuitApplication quit)
+    : checker_(std::move(settings), kAppVersion), flow_(checker_, state_, std::move(ports), std::move(quit)) {}
+
+QCoro::Task<> UpdateHookup::runStartupCheck() { co_await checker_.startupCheck(state_); }
+
+void UpdateHookup::attachTo(ZirnGUI& window) {
+  if (auto* place = window.findChild<QWidget*>("check_for_updates_button_place")) {
+    QToolButton* button = flow_.makeButton(materialIcon(icon::update, qcolour(ZIRN_color), 25), place);
+    place->layout()->addWidget(button);
+  }
+  flow_.alertLater(&window);
+}
+
+}  // namespace zirn
