@@ -3,7 +3,7 @@
 #include "console/console_log.h"
 #include "console/typed_command.h"
 #include "console/widgets/console_panel.h"
-#include "fake_port.h"
+#include "connection/device_session.h"
 #include "state/app_state.h"
 
 #include <QApplication>
@@ -23,8 +23,9 @@ struct ShownPanel {
     QApplication::processEvents();
   }
   QApplication& app = benchApplication();  // before any widget
-  zirn::AppState state;
-  zirn::ConsolePanel panel{state};
+  zirn::DeviceSession session;
+  zirn::AppState& state = session.state;
+  zirn::ConsolePanel panel{session};
 };
 
 void BM_ConsoleRefreshNothingChanged(benchmark::State& s) {
@@ -85,11 +86,8 @@ BENCHMARK(BM_LogReceivedLongLine);
 
 void BM_InterpretTypedCommand(benchmark::State& s) {
   zirn::AppState state;
-  auto port = std::make_shared<zirn::testing::FakePort>();
-  port->open();
-  state.AHRS_port = port;
   state.speed_type = 1;
-  for (auto _ : s) benchmark::DoNotOptimize(zirn::interpretTypedCommand("$SETODR,64,64", state));
+  for (auto _ : s) benchmark::DoNotOptimize(zirn::interpretTypedCommand("$SETODR,64,64", state, true));
 }
 BENCHMARK(BM_InterpretTypedCommand);
 

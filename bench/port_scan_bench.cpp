@@ -1,8 +1,9 @@
 // The scan and the connect sequence in real time against the in-process
 // virtual sensors: how long each takes, and the longest the UI thread went
 // without running its event loop meanwhile.
-#include "serial/connect_sequence.h"
-#include "serial/port_scan.h"
+#include "connection/connect_sequence.h"
+#include "connection/device_session.h"
+#include "connection/port_scan.h"
 #include "simulator/simulated_port_system.h"
 #include "state/app_state.h"
 
@@ -59,13 +60,13 @@ void timeWorkflow(benchmark::State& st, Prepare prepare, Run run, Done done) {
   ensureApplication();
   double stall = 0;
   for (auto _ : st) {
-    zirn::AppState state;
-    state.port_system = threeSensors();
+    zirn::DeviceSession session(threeSensors());
+    zirn::AppState& state = session.state;
     prepare(state);
     StallProbe probe;
     QElapsedTimer elapsed;
     elapsed.start();
-    QCoro::waitFor(run(state));
+    QCoro::waitFor(run(session));
     st.SetIterationTime(elapsed.nsecsElapsed() / 1e9);
     stall = std::max(stall, probe.longestMs());
     if (!done(state)) st.SkipWithError("the workflow did not end as expected");
@@ -76,7 +77,7 @@ void timeWorkflow(benchmark::State& st, Prepare prepare, Run run, Done done) {
 // Two supported sensors and one other model.
 void BM_PortScanOfThreeSensors(benchmark::State& st) {
   timeWorkflow(
-      st, [](zirn::AppState&) {}, [](zirn::AppState& state) { return zirn::port_scan(state); },
+      st, [](zirn::AppState&) {}, [](zirn::DeviceSession& session) { return zirn::scanPorts(session); },
       [](const zirn::AppState& state) { return state.found_device_count == 2; });
 }
 BENCHMARK(BM_PortScanOfThreeSensors)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -90,7 +91,7 @@ void BM_ConnectSequence(benchmark::State& st) {
         state.found_device_count = 1;
         state.port_dropdown_enabled = true;
       },
-      [](zirn::AppState& state) { return zirn::connect_sequence(state, "SIM1"); },
+      [](zirn::DeviceSession& session) { return zirn::connectToSensor(session, "SIM1"); },
       [](const zirn::AppState& state) { return state.Console_data_all.back() == "I > Sensor Connected.\r\n"; });
 }
 BENCHMARK(BM_ConnectSequence)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -10,6 +10,7 @@
 // apart from the application's.
 #include "app/zirn_gui.h"
 #include "simulator/simulated_port_system.h"
+#include "connection/device_session.h"
 #include "state/app_state.h"
 #include "top_bar_driver.h"
 
@@ -67,10 +68,10 @@ bool run(const std::string& panels, int seconds) {
   sensor.rate_hz = 1024;
   sensor.high_speed = true;
   sensor.output_mask = 0b11;
-  zirn::AppState state;
-  state.port_system = std::make_shared<zirn::sim::SimulatedPortSystem>(
-      std::vector<zirn::sim::SimulatedSensor>{{"SIM1", sensor}});
-  zirn::ZirnGUI window(state);
+  zirn::DeviceSession session(std::make_shared<zirn::sim::SimulatedPortSystem>(
+      std::vector<zirn::sim::SimulatedSensor>{{"SIM1", sensor}}));
+  zirn::AppState& state = session.state;
+  zirn::ZirnGUI window(session);
   window.resize(1920, 1080);
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return fail("showing the window");

@@ -4,10 +4,10 @@
 #include "console/console_log.h"
 #include "logging/csv_logger.h"
 #include "logging/widgets/logging_group.h"
-#include "serial/widgets/com_port_select_drop_down.h"
-#include "serial/widgets/go_and_stop_container.h"
-#include "serial/widgets/scan_all_ports_button.h"
-#include "state/app_state.h"
+#include "connection/device_session.h"
+#include "connection/widgets/com_port_select_drop_down.h"
+#include "connection/widgets/go_and_stop_container.h"
+#include "connection/widgets/scan_all_ports_button.h"
 #include "visualization/widgets/visualization_group.h"
 
 #include <QHBoxLayout>
@@ -25,23 +25,24 @@ QWidget* place(const char* object_name, QWidget* parent) {
 }
 }  // namespace
 
-TopBarHomePage::TopBarHomePage(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+TopBarHomePage::TopBarHomePage(DeviceSession& session, QWidget* parent) : QWidget(parent), session_(session) {
   setObjectName("TopBarHomePage");
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 4, 8, 4);
   row->setSpacing(0);
 
-  row->addWidget(new ScanAllPortsButton(state_, progress_dots, this));  // 1
+  row->addWidget(new ScanAllPortsButton(session_, progress_dots, this));  // 1
   row->addSpacing(8);
-  row->addWidget(new ComPortSelectDropDown(state_, this));         // 2
+  row->addWidget(new ComPortSelectDropDown(session_, this));         // 2
   row->addSpacing(24);
-  row->addWidget(new VisualizationGroup(state_, this));            // 3
-  row->addWidget(new GoAndStopContainer(state_, this));            // 4
+  row->addWidget(new VisualizationGroup(session_.state, this));            // 3
+  row->addWidget(new GoAndStopContainer(session_, this));            // 4
   row->addWidget(place("Gyro_and_mag_calibration_container", this));  // 5
-  logger_ = new CsvLogger(QString::fromStdString(state_.log_folder), this);
-  connect(logger_, &CsvLogger::errorLine, this, [this](const QString& line) { logError(state_, line.toStdString()); });
+  AppState& state = session_.state;
+  logger_ = new CsvLogger(QString::fromStdString(state.log_folder), this);
+  connect(logger_, &CsvLogger::errorLine, this, [&state](const QString& line) { logError(state, line.toStdString()); });
   row->addWidget(new LoggingGroup(
-      *logger_, [this] { return state_.id_reply; }, [this] { return QString::fromStdString(state_.log_folder); },
+      *logger_, [&state] { return state.id_reply; }, [&state] { return QString::fromStdString(state.log_folder); },
       this));  // 6
 
   // 7: the rest of the width, content at the right end.

@@ -4,15 +4,15 @@
 
 namespace zirn {
 
-struct AppState;
 class CsvLogger;
+class DeviceSession;
 
 // The app bar's one row of groups, left to right. Each subsystem builds its
 // own group; the bar only places them.
 class TopBarHomePage : public QWidget {
   Q_OBJECT
  public:
-  TopBarHomePage(AppState& state, QWidget* parent = nullptr);
+  TopBarHomePage(DeviceSession& session, QWidget* parent = nullptr);
 
   // The port scan's progress-dot counter; it carries over between scans.
   int progress_dots = 0;
@@ -21,7 +21,7 @@ class TopBarHomePage : public QWidget {
   CsvLogger& logger() const { return *logger_; }
 
  private:
-  AppState& state_;
+  DeviceSession& session_;
   CsvLogger* logger_ = nullptr;
 };
 

@@ -3,8 +3,8 @@
 #include "app/icons.h"
 #include "app/theme.h"
 #include "app/zirn_gui.h"
-#include "serial/port_io.h"
-#include "state/app_state.h"
+#include "serial/sensor_commands.h"
+#include "serial/sensor_link.h"
 
 #include <QCoreApplication>
 #include <QLayout>
@@ -12,15 +12,16 @@
 
 namespace zirn {
 
-UpdatePortActions updatePortActionsFor(AppState& state) {
+UpdatePortActions updatePortActionsFor(SensorLink& link) {
   UpdatePortActions actions;
-  actions.stopStreamSilently = [&state]() -> QCoro::Task<> {
-    std::shared_ptr<SerialPort> port = state.AHRS_port;
-    if (!port || !port->isOpen()) co_return;
+  actions.stopStreamSilently = [&link]() -> QCoro::Task<> {
+    if (!link.isOpen()) co_return;
     try {
-      // Not through the console adders: nothing is logged. The reply is
-      // whatever the stream still sends; it is dropped.
-      co_await exchange_off_thread(port, "$STOP\r\n", 600, 1000);
+      // Nothing is logged. The reply is whatever the stream still sends; it
+      // is dropped here, inside the section, so the decoder never sees it.
+      LinkSection section = co_await link.exclusive();
+      section.write(stopCommand());
+      co_await section.read(600, 1000);
     } catch (const PortError&) {
       // The version check goes on; the connection check reports a lost port.
     }

@@ -10,11 +10,11 @@
 
 namespace zirn {
 
-struct AppState;
+class SensorLink;
 class ZirnGUI;
 
-// The button's port actions on the app's current port handle.
-UpdatePortActions updatePortActionsFor(AppState& state);
+// The button's port actions, through the one link to the sensor.
+UpdatePortActions updatePortActionsFor(SensorLink& link);
 
 // Ends the event loop with `exit_code`; main returns it.
 void exitApplication(int exit_code);

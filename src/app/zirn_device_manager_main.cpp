@@ -5,7 +5,7 @@
 #include "app/zirn_gui.h"
 #include "serial/libserialport_port.h"
 #include "simulator/simulated_port_system.h"
-#include "state/app_state.h"
+#include "connection/device_session.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -70,26 +70,28 @@ int main(int argc, char* argv[]) {
   zirn::announceDesktopIdentity(ZIRN_APP_ID);
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
-  zirn::AppState state;
+  std::shared_ptr<zirn::PortSystem> ports;
   if (parser.isSet(simulate)) {
-    state.port_system = std::make_shared<zirn::sim::SimulatedPortSystem>();
+    ports = std::make_shared<zirn::sim::SimulatedPortSystem>();
   } else {
-    state.port_system = std::make_shared<zirn::LibSerialPortSystem>();
+    ports = std::make_shared<zirn::LibSerialPortSystem>();
   }
-  state.log_folder = parser.isSet(log_dir)
-                         ? zirn::chosenLogFolder(parser.value(log_dir))
-                         : zirn::logFolderFor(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  zirn::DeviceSession session(ports);
+  session.state.log_folder =
+      parser.isSet(log_dir)
+          ? zirn::chosenLogFolder(parser.value(log_dir))
+          : zirn::logFolderFor(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 
   // The window opens after the update check, which gives up in a few seconds.
-  zirn::UpdateHookup updates(update_settings.settings, zirn::updatePortActionsFor(state));
+  zirn::UpdateHookup updates(update_settings.settings, zirn::updatePortActionsFor(session.link));
   QCoro::waitFor(updates.runStartupCheck());
 
-  zirn::ZirnGUI window(state);
+  zirn::ZirnGUI window(session);
   updates.attachTo(window);
   window.show();
   if (parser.isSet(demo)) {
-    zirn::startDemoStreaming(window, [&state] {
-      const auto& lines = state.Console_data_all;
+    zirn::startDemoStreaming(window, [&session] {
+      const auto& lines = session.state.Console_data_all;
       return std::find(lines.begin(), lines.end(), "I > Sensor Connected.\r\n") != lines.end();
     });
   }

@@ -2,15 +2,18 @@
 
 #include "app/theme.h"
 #include "app/top_bar_home_page.h"
+#include "connection/device_session.h"
 #include "console/widgets/console_panel.h"
-#include "state/app_state.h"
+#include "app/follow_device_model.h"
 #include "visualization/widgets/graph_area.h"
 
 #include <QVBoxLayout>
 
 namespace zirn {
 
-ZirnGUI::ZirnGUI(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
+ZirnGUI::ZirnGUI(DeviceSession& session, QWidget* parent) : QMainWindow(parent), session_(session) {
+  followDeviceModel(session_);
+
   setObjectName("ZirnGUI");
   setWindowTitle("ZIRN Device Manager");
   setMinimumSize(1920, 1080);
@@ -29,12 +32,12 @@ ZirnGUI::ZirnGUI(AppState& state, QWidget* parent) : QMainWindow(parent), state_
   app_bar->setPalette(bar_palette);
   auto* bar_layout = new QVBoxLayout(app_bar);
   bar_layout->setContentsMargins(0, 0, 0, 0);
-  top_bar_ = new TopBarHomePage(state_, app_bar);
+  top_bar_ = new TopBarHomePage(session_, app_bar);
   bar_layout->addWidget(top_bar_);
   column->addWidget(app_bar);
 
-  auto* graph_area = new Graphand3DViewContainer(state_, root);
-  auto* console_panel = new ConsolePanel(state_, root);
+  auto* graph_area = new Graphand3DViewContainer(session_.state, root);
+  auto* console_panel = new ConsolePanel(session_, root);
   column->addWidget(graph_area, 79);
   column->addWidget(console_panel, 40);
 

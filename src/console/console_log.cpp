@@ -22,24 +22,11 @@ std::string prefixed(std::string_view prefix, std::string_view text) {
 }
 }  // namespace
 
-void serial_command_show_list_adder(AppState& state, const std::string& text) {
+void logSent(AppState& state, const std::string& text) {
   appendTo(state.Console_data_all, state.Console_data_sent, prefixed("H > ", text));
 }
 
-void serial_command_sender_show_list_adder(AppState& state, const std::string& text) {
-  if (state.AHRS_port && state.AHRS_port->isOpen()) {
-    try {
-      state.AHRS_port->write(text);
-    } catch (const PortError& e) {
-      serial_command_show_list_adder(state, text);
-      logError(state, std::string("Port error: ") + e.what() + "\r\n");
-      return;
-    }
-  }
-  serial_command_show_list_adder(state, text);
-}
-
-void serial_command_warning_show_list_adder(AppState& state, const std::string& text) {
+void logWarning(AppState& state, const std::string& text) {
   appendTo(state.Console_data_all, state.Console_data_warning, prefixed("W > ", text));
 }
 

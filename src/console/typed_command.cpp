@@ -1,8 +1,10 @@
 #include "console/typed_command.h"
 
+#include "connection/device_session.h"
 #include "console/console_log.h"
 #include "state/app_state.h"
 #include "state/number_text.h"
+#include "text/comma_split.h"
 
 #include <cmath>
 #include <vector>
@@ -10,17 +12,6 @@
 namespace zirn {
 
 namespace {
-
-std::vector<std::string> fieldsOf(const std::string& text) {
-  std::vector<std::string> fields(1);
-  for (char c : text) {
-    if (c == ',')
-      fields.emplace_back();
-    else
-      fields.back() += c;
-  }
-  return fields;
-}
 
 // $SETOUTCONF,<speed 0|1>,<output types 1..15>
 std::optional<TypedStateChanges> setOutputConfiguration(const std::vector<std::string>& fields) {
@@ -87,10 +78,10 @@ std::optional<TypedStateChanges> setMagnetometerUsage(const std::vector<std::str
 
 }  // namespace
 
-TypedCommandOutcome interpretTypedCommand(const std::string& text, const AppState& state) {
-  if (!state.AHRS_port || !state.AHRS_port->isOpen()) return {};
+TypedCommandOutcome interpretTypedCommand(const std::string& text, const AppState& state, bool port_open) {
+  if (!port_open) return {};
 
-  const auto fields = fieldsOf(text);
+  const auto fields = splitAtCommas(text);
   const std::string& word = fields[0];
   const auto count = fields.size();
 
@@ -141,11 +132,12 @@ void applyTypedStateChanges(const TypedStateChanges& c, AppState& state) {
   set(state.mag_usage_label, c.mag_usage_label);
 }
 
-void submitTypedCommand(AppState& state, const std::string& text) {
-  const TypedCommandOutcome outcome = interpretTypedCommand(text, state);
+void submitTypedCommand(DeviceSession& session, const std::string& text) {
+  AppState& state = session.state;
+  const TypedCommandOutcome outcome = interpretTypedCommand(text, state, session.link.isOpen());
   applyTypedStateChanges(outcome.changes, state);
-  if (outcome.line_to_send) serial_command_sender_show_list_adder(state, *outcome.line_to_send);
-  if (outcome.warning) serial_command_warning_show_list_adder(state, *outcome.warning);
+  if (outcome.line_to_send) session.link.send(*outcome.line_to_send);
+  if (outcome.warning) logWarning(state, *outcome.warning);
 }
 
 }  // namespace zirn

@@ -10,6 +10,7 @@
 namespace zirn {
 
 struct AppState;
+class DeviceSession;
 
 // What a typed line changes in AppState; unset fields stay as they are.
 struct TypedStateChanges {
@@ -45,13 +46,14 @@ inline const std::string kGyroCalibrationFromConsoleWarning =
     "Gyroscope calibration from console cannot be detected by application automatically. "
     "Please scan and reconnect sensor to detect calibration status.\r\n";
 
-// Decides, without touching anything, what submitting `text` does.
-TypedCommandOutcome interpretTypedCommand(const std::string& text, const AppState& state);
+// Decides, without touching anything, what submitting `text` does. Nothing
+// at all while no port is open.
+TypedCommandOutcome interpretTypedCommand(const std::string& text, const AppState& state, bool port_open);
 
 void applyTypedStateChanges(const TypedStateChanges& changes, AppState& state);
 
-// Submits one typed line: state first, then the line to the port and the
-// log, then the warning.
-void submitTypedCommand(AppState& state, const std::string& text);
+// Submits one typed line: state first, then the line to the link (which
+// logs it once written), then the warning.
+void submitTypedCommand(DeviceSession& session, const std::string& text);
 
 }  // namespace zirn

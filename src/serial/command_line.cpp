@@ -1,6 +1,7 @@
 #include "serial/command_line.h"
 
 #include "state/number_text.h"
+#include "text/comma_split.h"
 
 namespace zirn {
 
@@ -15,16 +16,7 @@ std::string commandLine(std::string_view name, std::initializer_list<std::string
   return line;
 }
 
-std::vector<std::string> replyFields(std::string_view text) {
-  text = text.substr(0, text.find('\r'));
-  std::vector<std::string> fields;
-  for (std::size_t start = 0;;) {
-    std::size_t comma = text.find(',', start);
-    fields.emplace_back(text.substr(start, comma - start));
-    if (comma == std::string_view::npos) return fields;
-    start = comma + 1;
-  }
-}
+std::vector<std::string> replyFields(std::string_view text) { return splitAtCommas(text.substr(0, text.find('\r'))); }
 
 const std::string& Reply::field(std::size_t index) const {
   if (index >= fields.size())
@@ -48,15 +40,6 @@ Reply toReply(std::string text) {
   Reply reply{std::move(text), {}};
   reply.fields = replyFields(reply.text);
   return reply;
-}
-
-Reply readReply(SerialPort& port, std::size_t max_bytes, int timeout_ms) {
-  return toReply(port.read(max_bytes, timeout_ms));
-}
-
-Reply query(SerialPort& port, std::string_view command, std::size_t max_bytes, int timeout_ms) {
-  port.write(command);
-  return readReply(port, max_bytes, timeout_ms);
 }
 
 }  // namespace zirn

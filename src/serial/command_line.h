@@ -1,8 +1,7 @@
 #pragma once
 // The sensor's line convention: commands "$NAME,arg,...\r\n" and replies of
-// the same shape, read with one blocking read of a stated size and timeout.
-
-#include "serial/serial_port.h"
+// the same shape. A reply is what one read of a stated size and timeout
+// returned: a longer one is cut, its rest read next time.
 
 #include <cstddef>
 #include <initializer_list>
@@ -12,9 +11,6 @@
 #include <vector>
 
 namespace zirn {
-
-inline constexpr std::string_view kAhrsModelName = "ZIRN-Motion-T16";
-inline constexpr std::string_view kImuOnlyModelName = "ZIRN-Motion-T16-KX-M";
 
 // "$" + name, each argument after a ",", then "\r\n".
 std::string commandLine(std::string_view name, std::initializer_list<std::string_view> args = {});
@@ -40,10 +36,5 @@ struct Reply {
 };
 
 Reply toReply(std::string text);
-// One read of at most max_bytes within timeout_ms. A longer reply is cut;
-// its rest stays in the port for the next read. Throws PortError.
-Reply readReply(SerialPort& port, std::size_t max_bytes, int timeout_ms);
-// Writes command (a whole command line) and reads its reply.
-Reply query(SerialPort& port, std::string_view command, std::size_t max_bytes, int timeout_ms);
 
 }  // namespace zirn

@@ -253,6 +253,9 @@ void LibSerialPortReader::close() {
   if (closed_) return;
   closed_ = true;
   worker_->detach();
+  // A read the worker began before it was told to stop ends first: whatever
+  // is written next (a command) gets its reply to the next reader, not here.
+  { std::lock_guard lock(worker_->port->io); }
   emit ended();
 }
 

@@ -2,7 +2,6 @@
 // The one store of shared state. Plain fields, read and written by name on
 // the UI thread only; views redraw from them on their timers.
 
-#include "serial/serial_port.h"
 #include "state/colors.h"
 #include "state/console_list.h"
 #include "state/rolling_list.h"
@@ -35,16 +34,8 @@ struct AppState {
   AppState(const AppState&) = delete;
   AppState& operator=(const AppState&) = delete;
 
-  // Serial link objects. `port_system` lists and makes the handles (real
-  // ports, or the virtual sensors with --simulate).
-  std::shared_ptr<PortSystem> port_system;
-  std::shared_ptr<SerialPort> AHRS_port = std::make_shared<PlaceholderPort>();
-  std::shared_ptr<PortReader> reader;
-  std::shared_ptr<SerialPort> port1 = std::make_shared<PlaceholderPort>();
-  std::shared_ptr<PortReader> reader1;
+  // The port chosen last; empty without a connection.
   std::string selected_port_name;
-  std::unique_ptr<QTimer> connection_checker;
-  bool connection_checker_started = false;
 
   // Port selection
   std::vector<std::string> selectableports{" "};
@@ -57,7 +48,6 @@ struct AppState {
 
   // Device identity
   std::string id_reply;
-  std::vector<std::string> id_fields;
   std::string device_model = kDeviceNotConnected;
   std::string firmware_version = kDeviceNotConnected;
   std::string serial_number = kDeviceNotConnected;
@@ -131,7 +121,6 @@ struct AppState {
   bool show_attitude_graph = true;
   bool show_three_d_view = false;
   bool show_inertial_graph = false;
-  QPointer<QObject> progress_dialog_context;
 
   // Status colours
   Colour GO_color = colours::white;

@@ -1,6 +1,6 @@
 #include "visualization/view_toggles.h"
 
-#include "serial/command_line.h"
+#include "serial/sensor_models.h"
 #include "state/app_state.h"
 
 namespace zirn {

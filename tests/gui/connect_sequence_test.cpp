@@ -1,8 +1,10 @@
 // The connect sequence against a scripted port: every write and read in
 // order, what each reply fills in, and how it fails.
-#include "scripted_port.h"
-#include "serial/connect_sequence.h"
+#include "app/follow_device_model.h"
+#include "connection/connect_sequence.h"
+#include "connection/device_session.h"
 #include "console_probe.h"
+#include "scripted_port.h"
 #include "state/app_state.h"
 #include "workflow_clock.h"
 
@@ -22,7 +24,7 @@ using testing::SensorScript;
 class ConnectSequence : public ::testing::Test {
  protected:
   ConnectSequence() {
-    state.port_system = ports;
+    followDeviceModel(session);
     sensor = ports->add("COM5");
     state.selectableports = {"ZIRN-Motion-T16 (COM5)"};
     state.selectableportsCOM = {"COM5"};
@@ -30,12 +32,13 @@ class ConnectSequence : public ::testing::Test {
     state.port_dropdown_enabled = true;
   }
 
-  void connect(const std::string& value) { QCoro::waitFor(connect_sequence(state, value)); }
+  void connect(const std::string& value) { QCoro::waitFor(connectToSensor(session, value)); }
 
   testing::FastWorkflowClock clock;
   std::shared_ptr<ScriptedPortSystem> ports = std::make_shared<ScriptedPortSystem>();
   std::shared_ptr<ScriptedPort> sensor;
-  AppState state;
+  DeviceSession session{ports};
+  AppState& state = session.state;
 };
 
 TEST_F(ConnectSequence, AsksInOrderAndFillsTheState) {
@@ -48,6 +51,12 @@ TEST_F(ConnectSequence, AsksInOrderAndFillsTheState) {
                                                         "$GETACCELPARAMS\r\n", "$GETODRINFO\r\n"}));
   EXPECT_EQ(sensor->read_requests, (std::vector<std::pair<std::size_t, int>>{
                                        {1500, 100}, {60, 100}, {60, 100}, {60, 100}, {60, 100}, {600, 100}, {60, 100}}));
+  // Each read comes right after its command's write.
+  EXPECT_EQ(sensor->events(), (std::vector<std::string>{
+                                  "write $STOP\r\n", "read 1500", "write $GETID\r\n", "read 60",
+                                  "write $GETSTATEINFO\r\n", "read 60", "write $GETACCELRANGE\r\n", "read 60",
+                                  "write $GETGYRORANGE\r\n", "read 60", "write $GETACCELPARAMS\r\n", "read 600",
+                                  "write $GETODRINFO\r\n", "read 60"}));
   ASSERT_TRUE(sensor->last_config);
   EXPECT_EQ(sensor->last_config->baudrate, 921600);
   EXPECT_FALSE(sensor->last_config->scan_flow_control);
@@ -56,7 +65,8 @@ TEST_F(ConnectSequence, AsksInOrderAndFillsTheState) {
   EXPECT_EQ(state.selected_port_name, "COM5");
   EXPECT_FALSE(state.port_dropdown_enabled);
   EXPECT_TRUE(state.sensor_connected);
-  EXPECT_TRUE(state.AHRS_port->isOpen());
+  EXPECT_TRUE(session.link.isOpen());
+  EXPECT_TRUE(session.link.listening());
   EXPECT_EQ(state.id_reply, "$ID,ZIRN-Motion-T16,2.4.1,ZM160042\r\n");
   EXPECT_EQ(state.device_model, "ZIRN-Motion-T16");
   EXPECT_EQ(state.firmware_version, "2.4.1");
@@ -100,7 +110,7 @@ TEST_F(ConnectSequence, AsksInOrderAndFillsTheState) {
   EXPECT_TRUE(state.roll_data_list.empty());
   EXPECT_EQ(state.Console_data_all.back(), testing::kConnectedLine);
   EXPECT_EQ(countLines(state.Console_data_error, testing::kNoAnswerLine), 0);
-  EXPECT_TRUE(state.connection_checker_started);
+  EXPECT_TRUE(session.link.connectionCheckStarted());
 }
 
 TEST_F(ConnectSequence, HighSpeedAndOtherFlagTextsFollowTheStateReply) {
@@ -223,8 +233,8 @@ TEST_F(ConnectSequence, ListensAfterwardsAndLosesTheLinkOnce) {
   EXPECT_EQ(state.selected_port_label, "--Sensor Connection Lost--");
   EXPECT_FALSE(state.sensor_connected);
   EXPECT_EQ(state.selected_port_name, "");
-  EXPECT_EQ(state.AHRS_port->name(), "");
-  EXPECT_FALSE(state.AHRS_port->isOpen());
+  EXPECT_EQ(session.link.portName(), "");
+  EXPECT_FALSE(session.link.isOpen());
   EXPECT_EQ(state.device_model, "--Device Not Connected--");
   EXPECT_EQ(state.serial_number, "--Device Not Connected--");
   EXPECT_TRUE(state.accX_data_list.empty());
@@ -246,7 +256,7 @@ TEST_F(ConnectSequence, TheConnectionCheckIsSubscribedOnceAndWritesALineFeed) {
   EXPECT_EQ(lineFeeds(), 1);
 
   // A refused line feed ends the check for good (ticks sped up from here).
-  state.connection_checker->setInterval(10);
+  session.link.connectionCheckTimer().setInterval(10);
   sensor->refuse_write_of = "\n";
   QTest::qWait(60);
   sensor->refuse_write_of.clear();
@@ -259,7 +269,6 @@ TEST_F(ConnectSequence, ChoosingAgainClosesTheCurrentPortFirst) {
   auto other = ports->add("COM7");
   testing::scriptSensor(*other, {.serial = "ZM000007"});
   connect("COM5");
-  const std::shared_ptr<PortReader> first_reader = state.reader;
   state.selectableports.push_back("ZIRN-Motion-T16 (COM7)");
   state.selectableportsCOM.push_back("COM7");
   state.found_device_count = 2;
@@ -269,7 +278,7 @@ TEST_F(ConnectSequence, ChoosingAgainClosesTheCurrentPortFirst) {
   EXPECT_GE(sensor->flushes, 1);
   EXPECT_EQ(state.serial_number, "ZM000007");
   EXPECT_EQ(state.selected_port_label, "ZIRN-Motion-T16 (COM7)");
-  EXPECT_NE(state.reader, first_reader);
+  EXPECT_EQ(session.link.portName(), "COM7");
   // The old link failing now is no loss: it was closed on purpose.
   sensor->dropLink();
   QTest::qWait(30);

@@ -1,6 +1,7 @@
 // Scan, connect, GO / STOP and a pulled cable, end to end through the top
 // bar, against the in-process virtual sensors.
 #include "app/zirn_gui.h"
+#include "connection/device_session.h"
 #include "simulator/simulated_port_system.h"
 #include "console_probe.h"
 #include "state/app_state.h"
@@ -36,7 +37,7 @@ class SimulatedSensors : public ::testing::Test {
  protected:
   void start(const std::vector<sim::SimulatedSensor>& sensors) {
     system = std::make_shared<SimulatedPortSystem>(sensors);
-    state.port_system = system;
+    session.link.setPortSystem(system);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   }
@@ -63,8 +64,9 @@ class SimulatedSensors : public ::testing::Test {
 
   testing::FastWorkflowClock clock;
   std::shared_ptr<SimulatedPortSystem> system;
-  AppState state;
-  ZirnGUI window{state};
+  DeviceSession session;
+  AppState& state = session.state;
+  ZirnGUI window{session};
 };
 
 TEST_F(SimulatedSensors, AScanListsTheSupportedSensorAndNotAnotherModel) {
@@ -218,7 +220,7 @@ TEST_F(SimulatedSensors, ASensorThatDoesNotAnswerIsClosedWithAnErrorLine) {
   EXPECT_EQ(state.Console_data_error.back(), testing::kNoAnswerLine);
   EXPECT_EQ(countLines(state.Console_data_all, testing::kConnectedLine), 0);
   EXPECT_FALSE(state.sensor_connected);
-  EXPECT_FALSE(state.AHRS_port->isOpen());
+  EXPECT_FALSE(session.link.isOpen());
   EXPECT_TRUE(system->createPort("SIM4")->open());  // nobody holds it any more
   EXPECT_EQ(system->counters("SIM4").recent_commands, (std::vector<std::string>{"$STOP", "$GETID"}));
 }
@@ -237,7 +239,7 @@ TEST_F(SimulatedSensors, RepliesLongerThanTheReadAreCut) {
   EXPECT_EQ(state.state_info_reply.size(), 60u);
   EXPECT_EQ(state.state_info_reply.rfind(",0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n$STATEINFO,", 0), 0u);
   EXPECT_EQ(countLines(state.Console_data_all, testing::kConnectedLine), 0);
-  EXPECT_FALSE(state.AHRS_port->isOpen());
+  EXPECT_FALSE(session.link.isOpen());
 }
 
 }  // namespace

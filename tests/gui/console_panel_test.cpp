@@ -2,6 +2,7 @@
 #include "console/console_log.h"
 #include "console/widgets/console_log_view.h"
 #include "console/widgets/console_panel.h"
+#include "connection/device_session.h"
 #include "simulator/simulated_port_system.h"
 #include "state/app_state.h"
 
@@ -57,8 +58,9 @@ struct Panel {
     QTest::keyClick(entry(), Qt::Key_Return);
   }
 
-  AppState state;
-  ConsolePanel panel{state};
+  DeviceSession session;
+  AppState& state = session.state;
+  ConsolePanel panel{session};
 };
 
 TEST(ConsolePanel, StartsWithOneBlankLineAndEveryValueAtZero) {
@@ -160,13 +162,11 @@ TEST(ConsolePanel, FilterBoxesChangedWithoutAClickApplyTheirFilter) {
 // The panel talking to a virtual sensor on its simulated port.
 struct PanelOnSensor : Panel {
   PanelOnSensor() {
-    port->open();
-    port->configure(PortConfig::link());
-    state.AHRS_port = port;
+    session.link.setPortSystem(sensors);
+    session.link.open("SIM1", PortConfig::link());
     state.speed_type = 1;  // low speed, as the sensor starts
   }
-  sim::SimulatedPortSystem sensors;
-  std::shared_ptr<SerialPort> port = sensors.createPort("SIM1");
+  std::shared_ptr<sim::SimulatedPortSystem> sensors = std::make_shared<sim::SimulatedPortSystem>();
 };
 
 TEST(ConsolePanel, TypedLineReachesTheSensorAndShowsOnTheNextRefresh) {
@@ -180,12 +180,12 @@ TEST(ConsolePanel, TypedLineReachesTheSensorAndShowsOnTheNextRefresh) {
   p.entry()->setFocus();
   p.type("$SETODR,64,64");
 
-  const sim::SensorCounters counters = p.sensors.counters("SIM1");
+  const sim::SensorCounters counters = p.sensors->counters("SIM1");
   EXPECT_EQ(counters.commands_received, 1);
   ASSERT_FALSE(counters.recent_commands.empty());
   EXPECT_EQ(counters.recent_commands.back(), "$SETODR,64,64");
   // Sensor and application agree on the new rate.
-  EXPECT_EQ(p.sensors.settings("SIM1").ls_divider, 64);
+  EXPECT_EQ(p.sensors->settings("SIM1").ls_divider, 64);
   EXPECT_EQ(p.state.odr_divider, 64);
   EXPECT_EQ(p.state.odr_label, "16 Hz");
 
@@ -201,7 +201,7 @@ TEST(ConsolePanel, TypedLineWithABadValueNeverReachesTheSensor) {
   PanelOnSensor p;
   p.type("$SETOUTCONF,1,16");
   p.panel.refresh();
-  EXPECT_EQ(p.sensors.counters("SIM1").commands_received, 0);
+  EXPECT_EQ(p.sensors->counters("SIM1").commands_received, 0);
   EXPECT_EQ(p.rows(), QStringList{" "});
 }
 
@@ -347,8 +347,8 @@ TEST(ConsolePanel, ChoosingAnotherListStartsAtItsNewestLine) {
 }
 
 TEST(ConsolePanel, TakesThePanelPlaceInTheMainWindow) {
-  AppState state;
-  ZirnGUI window(state);
+  DeviceSession session;
+  ZirnGUI window(session);
   EXPECT_NE(qobject_cast<ConsolePanel*>(window.findChild<QWidget*>("console_panel")), nullptr);
 }
 

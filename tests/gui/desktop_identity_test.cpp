@@ -5,6 +5,7 @@
 #include "app/zirn_gui.h"
 #include "console_probe.h"
 #include "simulator/simulated_port_system.h"
+#include "connection/device_session.h"
 #include "state/app_state.h"
 #include "workflow_clock.h"
 
@@ -48,8 +49,9 @@ TEST_F(DesktopIdentity, WindowsAndDialogsCarryTheAppIconAndTheDesktopFileIsNamed
   EXPECT_EQ(QGuiApplication::desktopFileName(), "com.zirn.DeviceManager");
   const qint64 app_icon = QApplication::windowIcon().cacheKey();
   EXPECT_EQ(QApplication::windowIcon().availableSizes().size(), 3);
-  AppState state;
-  ZirnGUI window(state);
+  DeviceSession session;
+  AppState& state = session.state;
+  ZirnGUI window{session};
   QDialog dialog(&window);
   EXPECT_EQ(window.windowIcon().cacheKey(), app_icon);
   EXPECT_EQ(dialog.windowIcon().cacheKey(), app_icon);
@@ -62,9 +64,10 @@ bool streaming(const AppState& state) {
 
 TEST(DemoStreaming, ScansConnectsToTheFirstSensorAndStreams) {
   testing::FastWorkflowClock clock;
-  AppState state;
-  state.port_system = std::make_shared<sim::SimulatedPortSystem>();
-  ZirnGUI window(state);
+  DeviceSession session;
+  AppState& state = session.state;
+  session.link.setPortSystem(std::make_shared<sim::SimulatedPortSystem>());
+  ZirnGUI window{session};
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   bool asked = false;
@@ -80,9 +83,10 @@ TEST(DemoStreaming, ScansConnectsToTheFirstSensorAndStreams) {
 
 TEST(DemoStreaming, WithoutASensorItStopsAtTheScan) {
   testing::FastWorkflowClock clock;
-  AppState state;
-  state.port_system = std::make_shared<sim::SimulatedPortSystem>(std::vector<sim::SimulatedSensor>{});
-  ZirnGUI window(state);
+  DeviceSession session;
+  AppState& state = session.state;
+  session.link.setPortSystem(std::make_shared<sim::SimulatedPortSystem>(std::vector<sim::SimulatedSensor>{}));
+  ZirnGUI window{session};
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   bool asked = false;

@@ -1,4 +1,5 @@
 #include "app/zirn_gui.h"
+#include "connection/device_session.h"
 #include "scripted_port.h"
 #include "state/app_state.h"
 #include "top_bar_driver.h"
@@ -19,8 +20,10 @@ class GoAndStop : public ::testing::Test {
     stop = testing::button(window, "STOP_button");
   }
 
-  AppState state;
-  ZirnGUI window{state};
+  std::shared_ptr<testing::ScriptedPortSystem> ports = std::make_shared<testing::ScriptedPortSystem>();
+  DeviceSession session{ports};
+  AppState& state = session.state;
+  ZirnGUI window{session};
   QAbstractButton* go = nullptr;
   QAbstractButton* stop = nullptr;
 };
@@ -42,9 +45,8 @@ TEST_F(GoAndStop, TheGroupShowsItsCaptionAndTwoSmallButtons) {
 }
 
 TEST_F(GoAndStop, GoTurnsGreenAndStartsTheStreamStopTurnsItBack) {
-  auto sensor = std::make_shared<testing::ScriptedPort>("COM5");
-  sensor->open();
-  state.AHRS_port = sensor;
+  auto sensor = ports->add("COM5");
+  session.link.open("COM5");
   state.gyroY_data_list.append(2.0);
 
   QTest::mouseClick(go, Qt::LeftButton);

@@ -4,6 +4,7 @@
 #include "app/zirn_gui.h"
 #include "simulator/simulated_port_system.h"
 #include "console_probe.h"
+#include "connection/device_session.h"
 #include "state/app_state.h"
 #include "top_bar_driver.h"
 #include "workflow_clock.h"
@@ -100,8 +101,8 @@ class GraphsAt1024Hz : public ::testing::Test {
     sensor.rate_hz = 1024;
     sensor.high_speed = true;
     sensor.output_mask = 0b11;  // IMU and ORI
-    state.port_system = std::make_shared<sim::SimulatedPortSystem>(
-        std::vector<sim::SimulatedSensor>{{"SIM1", sensor}});
+    session.link.setPortSystem(std::make_shared<sim::SimulatedPortSystem>(
+        std::vector<sim::SimulatedSensor>{{"SIM1", sensor}}));
     window.resize(1920, 1080);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -120,8 +121,9 @@ class GraphsAt1024Hz : public ::testing::Test {
   void waitForTicks() { QTest::qWait(150); }
 
   testing::FastWorkflowClock clock;
-  AppState state;
-  ZirnGUI window{state};
+  DeviceSession session;
+  AppState& state = session.state;
+  ZirnGUI window{session};
   QChart* attitude = nullptr;
   QChart* measurement = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "logging/csv_logger.h"
 #include "logging/widgets/logging_group.h"
 #include "platform/desktop_opener.h"
+#include "connection/device_session.h"
 #include "state/app_state.h"
 #include "top_bar_driver.h"
 
@@ -65,8 +66,9 @@ class LoggingGroupTest : public ::testing::Test {
   std::shared_ptr<RecordingOpener> recorder = std::make_shared<RecordingOpener>();
   ScopedDesktopOpener opener_in_place{recorder};
   QStringList& opened = recorder->opened;
-  AppState state;
-  ZirnGUI window{state};
+  DeviceSession session;
+  AppState& state = session.state;
+  ZirnGUI window{session};
   QAbstractButton* start = nullptr;
   QAbstractButton* end = nullptr;
   QAbstractButton* recent = nullptr;

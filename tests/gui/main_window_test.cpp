@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "app/zirn_gui.h"
+#include "connection/device_session.h"
 #include "state/app_state.h"
 
 #include <QApplication>
@@ -12,8 +13,8 @@ namespace zirn {
 namespace {
 
 TEST(MainWindow, HasTitleMinimumSizeAndThe79To40Split) {
-  AppState state;
-  ZirnGUI window(state);
+  DeviceSession session;
+  ZirnGUI window(session);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
@@ -34,8 +35,8 @@ TEST(MainWindow, HasTitleMinimumSizeAndThe79To40Split) {
 }
 
 TEST(MainWindow, TopBarPlacesItsGroupsInOrder) {
-  AppState state;
-  ZirnGUI window(state);
+  DeviceSession session;
+  ZirnGUI window(session);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   const char* order[] = {"scan_all_ports_button", "com_port_select_drop_down",

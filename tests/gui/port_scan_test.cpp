@@ -2,8 +2,9 @@
 // listed, what each probed port sees, and the dialogs around it.
 #include "app/top_bar_home_page.h"
 #include "app/zirn_gui.h"
+#include "connection/device_session.h"
+#include "connection/widgets/scan_dialogs.h"
 #include "scripted_port.h"
-#include "serial/widgets/scan_dialogs.h"
 #include "console_probe.h"
 #include "state/app_state.h"
 #include "top_bar_driver.h"
@@ -24,7 +25,6 @@ using testing::ScriptedPortSystem;
 class PortScan : public ::testing::Test {
  protected:
   PortScan() {
-    state.port_system = ports;
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
   }
@@ -37,8 +37,9 @@ class PortScan : public ::testing::Test {
 
   testing::FastWorkflowClock clock;
   std::shared_ptr<ScriptedPortSystem> ports = std::make_shared<ScriptedPortSystem>();
-  AppState state;
-  ZirnGUI window{state};
+  DeviceSession session{ports};
+  AppState& state = session.state;
+  ZirnGUI window{session};
 };
 
 TEST_F(PortScan, ListsOnlyTheSupportedSensorsThatAnswer) {
@@ -86,7 +87,6 @@ TEST_F(PortScan, ListsOnlyTheSupportedSensorsThatAnswer) {
     EXPECT_FALSE(port->isOpen());
     EXPECT_EQ(port->closes, 1);
   }
-  EXPECT_EQ(state.port1->name(), "COM11");
   EXPECT_EQ(state.scan_reply_text, "");
 }
 
@@ -203,10 +203,13 @@ TEST_F(PortScan, ScanningWhileConnectedEndsTheConnectionFirst) {
   EXPECT_EQ(state.STOP_color, colours::red);
   EXPECT_EQ(state.odr_label, "Set ODR");
   EXPECT_EQ(state.speed_type_label, "Set Speed");
-  EXPECT_EQ(ahrs->disposes, 1);
+  // Disposed by the first scan's probe, by ending the connection, and by
+  // this scan's probe.
+  EXPECT_EQ(ahrs->disposes, 3);
   EXPECT_FALSE(state.sensor_connected);
   EXPECT_EQ(state.selected_port_name, "");
-  EXPECT_EQ(state.AHRS_port->name(), "");
+  EXPECT_EQ(session.link.portName(), "");
+  EXPECT_FALSE(session.link.isOpen());
   EXPECT_EQ(state.device_model, "--Device Not Connected--");
   EXPECT_EQ(state.accX_data_list.size(), 1u);  // a scan leaves the graphs alone
   EXPECT_EQ(state.selected_port_label, "Choose COM Port");
@@ -230,7 +233,6 @@ TEST_F(PortScan, TheProgressDialogKeepsDrawingItsDotsWhileAPortIsRead) {
   QPointer<QDialog> progress;
   ASSERT_TRUE(QTest::qWaitFor([&] { return (progress = testing::openDialog(window, "scan_progress_dialog")); }));
   EXPECT_EQ(progress->windowTitle(), "Scan All Ports");
-  EXPECT_EQ(state.progress_dialog_context, progress.data());
   auto* message = progress->findChild<QLabel*>("scan_progress_message");
   QStringList seen;
   // Watch the text only while the sensor's replies are being read.

@@ -3,6 +3,7 @@
 #include "app/update_hookup.h"
 #include "app/zirn_gui.h"
 #include "simulator/simulated_port_system.h"
+#include "connection/device_session.h"
 #include "state/app_state.h"
 
 #include "console_probe.h"
@@ -21,11 +22,12 @@ namespace {
 
 TEST(UpdateButtonWithSensor, StopsTheStreamUnloggedWhileTheWindowKeepsDrawing) {
   auto system = std::make_shared<sim::SimulatedPortSystem>(std::vector<sim::SimulatedSensor>{{"SIM1", {}}});
-  AppState state;
-  state.port_system = system;
-  ZirnGUI window(state);
+  DeviceSession session;
+  AppState& state = session.state;
+  session.link.setPortSystem(system);
+  ZirnGUI window{session};
   // No server: the check fails at once, so the port actions are what is timed.
-  UpdateHookup updates(UpdateSettings{}, updatePortActionsFor(state), [](int) {});
+  UpdateHookup updates(UpdateSettings{}, updatePortActionsFor(session.link), [](int) {});
   updates.attachTo(window);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -132,14 +132,19 @@ TEST_F(PtyPort, AReplyLongerThanTheReadIsCutAndItsRestReadNext) {
   device->send(state);
 
   auto start = std::chrono::steady_clock::now();
-  Reply first = query(*port, "$GETSTATEINFO\r\n", 60, 1000);
+  // A command, then one read of the stated size, as a query makes them.
+  auto ask = [&](const std::string& command, std::size_t max_bytes, int timeout_ms) {
+    port->write(command);
+    return toReply(port->read(max_bytes, timeout_ms));
+  };
+  Reply first = ask("$GETSTATEINFO\r\n", 60, 1000);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);  // 60 bytes were there: no waiting
   EXPECT_EQ(device->receive(15, 1000), "$GETSTATEINFO\r\n");
   EXPECT_EQ(first.text, state.substr(0, 60));
   EXPECT_EQ(first.real(1), 100.0);
 
   device->send("$ACCELRANGE,16\r\n");
-  Reply second = query(*port, "$GETACCELRANGE\r\n", 60, 100);
+  Reply second = ask("$GETACCELRANGE\r\n", 60, 100);
   EXPECT_EQ(second.text, state.substr(60) + "$ACCELRANGE,16\r\n");
 }
 

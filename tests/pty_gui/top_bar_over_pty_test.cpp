@@ -5,6 +5,7 @@
 #include "serial/libserialport_port.h"
 #include "simulator/pty_sensor_server.h"
 #include "console_probe.h"
+#include "connection/device_session.h"
 #include "state/app_state.h"
 #include "top_bar_driver.h"
 #include "virtual_tty.h"
@@ -40,7 +41,7 @@ class TopBarOverPty : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!VirtualTty::sandboxed()) GTEST_SKIP() << "needs tests/harness/pty_sandbox.sh";
-    state.port_system = std::make_shared<LibSerialPortSystem>();
+    session.link.setPortSystem(std::make_shared<LibSerialPortSystem>());
     ahrs = std::make_unique<PluggedSensor>(sim::SensorOptions{});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -54,8 +55,9 @@ class TopBarOverPty : public ::testing::Test {
   }
 
   testing::FastWorkflowClock clock;
-  AppState state;
-  ZirnGUI window{state};
+  DeviceSession session;
+  AppState& state = session.state;
+  ZirnGUI window{session};
   std::unique_ptr<PluggedSensor> ahrs;
 };
 
@@ -122,7 +124,7 @@ TEST_F(TopBarOverPty, APortThatNeverAnswersIsClosedWithAnErrorLine) {
   connectTo(QString::fromStdString(state.selectableports[0]));
   EXPECT_EQ(state.Console_data_all.back(), testing::kNoAnswerLine);
   EXPECT_EQ(state.Console_data_error.back(), testing::kNoAnswerLine);
-  EXPECT_FALSE(state.AHRS_port->isOpen());
+  EXPECT_FALSE(session.link.isOpen());
   EXPECT_FALSE(state.sensor_connected);
   EXPECT_EQ(silent.receive(100, 50), "$STOP\r\n$GETID\r\n");
 }

@@ -31,6 +31,11 @@ std::vector<std::string> ScriptedPort::writes() const {
   return writes_;
 }
 
+std::vector<std::string> ScriptedPort::events() const {
+  std::lock_guard lock(mutex_);
+  return events_;
+}
+
 std::string ScriptedPort::pendingInput() const {
   std::lock_guard lock(mutex_);
   return input_;
@@ -61,11 +66,13 @@ void ScriptedPort::configure(const PortConfig& config) {
 }
 
 int ScriptedPort::write(std::string_view bytes) {
+  const std::string command(bytes);
+  if (on_write) on_write(command);
   std::lock_guard lock(mutex_);
   refuseIfDropped();
-  const std::string command(bytes);
-  if (command == refuse_write_of) throw PortError(-5, "Input/output error");
+  if (refuse_writes || command == refuse_write_of) throw PortError(-5, "Input/output error");
   writes_.push_back(command);
+  events_.push_back("write " + command);
   if (auto reply = replies_.find(command); reply != replies_.end()) input_ += reply->second;
   return static_cast<int>(bytes.size());
 }
@@ -79,6 +86,7 @@ std::string ScriptedPort::read(std::size_t max_bytes, int timeout_ms) {
   read_requests.emplace_back(max_bytes, timeout_ms);
   std::string taken = input_.substr(0, max_bytes);
   input_.erase(0, taken.size());
+  events_.push_back("read " + std::to_string(max_bytes));
   return taken;
 }
 

@@ -1,13 +1,14 @@
 #pragma once
-// A port double driven by the test: it answers commands from a script, takes
-// bytes fed by the test, drops the link on request and counts what the code
-// did to it. Writes and reads may come from a pool thread; the rest is for
-// the UI thread.
+// The port double of every test: it answers commands from a script, takes
+// bytes fed by the test, refuses what the test tells it to, drops the link
+// on request and records what the code did to it, in order. Writes and
+// reads may come from a pool thread; the rest is for the UI thread.
 
 #include "serial/serial_port.h"
 
 #include <QPointer>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,11 +35,19 @@ class ScriptedPort final : public SerialPort {
 
   bool refuse_open = false;           // open() fails quietly, as on a busy port
   std::string refuse_write_of;        // writing exactly this command raises
+  bool refuse_writes = false;         // every write raises, as on a pulled device
   bool refuse_reads = false;          // every read raises
   int read_delay_ms = 0;              // every read blocks this long, like a silent line
 
+  // Runs on the writing thread before a write is recorded, so a test can
+  // see the state the writer left.
+  std::function<void(const std::string&)> on_write;
+
   // What the code did.
   std::vector<std::string> writes() const;
+  // Writes and reads in the order they happened: "write <bytes>" and
+  // "read <max bytes>" (the read's entry once it has taken its bytes).
+  std::vector<std::string> events() const;
   std::string pendingInput() const;
   int opens = 0, configures = 0, flushes = 0, closes = 0, disposes = 0, reads = 0;
   std::optional<PortConfig> last_config;
@@ -68,6 +77,7 @@ class ScriptedPort final : public SerialPort {
   bool dropped_ = false;
   std::string input_;
   std::vector<std::string> writes_;
+  std::vector<std::string> events_;
   std::map<std::string, std::string> replies_;
   QPointer<ScriptedReader> listener_;
 };

@@ -1,13 +1,9 @@
 #include "serial/command_line.h"
 
-#include "fake_port.h"
-
 #include <gtest/gtest.h>
 
 namespace zirn {
 namespace {
-
-using testing::FakePort;
 
 TEST(CommandLine, DollarNameCommaArgumentsCrLf) {
   EXPECT_EQ(commandLine("GETSTATEINFO"), "$GETSTATEINFO\r\n");
@@ -53,33 +49,6 @@ TEST(Reply, MissingFieldsAndBadNumbersRaiseReplyError) {
   }
   EXPECT_EQ(toReply("$R,-1.5e2\r\n").real(1), -150.0);
   EXPECT_THROW(toReply("$R,4.0\r\n").integer(1), ReplyError);
-}
-
-TEST(Reply, QueryWritesTheCommandThenMakesOneReadOfTheStatedSize) {
-  FakePort port;
-  port.open();
-  // 70 bytes where 60 are read: the tail starts the next reply.
-  std::string state = "$STATEINFO,100.0,LS,3,Y,N,1,1,1,SOME-VERY-LONG-TRAILING-FIELD-TEXT\r\n";
-  ASSERT_GT(state.size(), 60u);
-  port.replies = {state, "$ACCELRANGE,16\r\n"};
-
-  Reply first = query(port, "$GETSTATEINFO\r\n", 60, 100);
-  EXPECT_EQ(port.written, "$GETSTATEINFO\r\n");
-  ASSERT_EQ(port.reads.size(), 1u);
-  EXPECT_EQ(port.reads[0], std::make_pair(std::size_t{60}, 100));
-  EXPECT_EQ(first.text, state.substr(0, 60));
-  EXPECT_EQ(first.field(8), "1");
-
-  Reply second = readReply(port, 60, 100);
-  EXPECT_EQ(second.text, state.substr(60));
-  EXPECT_EQ(second.fields, std::vector<std::string>{state.substr(60, state.size() - 62)});
-}
-
-TEST(Reply, PortErrorsReachTheCaller) {
-  FakePort port;
-  port.refuse_writes = true;
-  EXPECT_THROW(query(port, "$GETID\r\n", 60, 100), PortError);
-  EXPECT_TRUE(port.reads.empty());
 }
 
 }  // namespace

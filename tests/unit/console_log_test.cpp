@@ -1,14 +1,10 @@
 #include "console/console_log.h"
 #include "state/app_state.h"
 
-#include "fake_port.h"
-
 #include <gtest/gtest.h>
 
 namespace zirn {
 namespace {
-
-using testing::FakePort;
 
 using CategoryList = ConsoleList AppState::*;
 
@@ -29,10 +25,9 @@ TEST(ConsoleLog, EachKindGoesToTheAllListAndItsOwnListOnly) {
     CategoryList category;  // nullptr: the all-list only
   };
   const Case cases[] = {
-      {serial_command_show_list_adder, "H > ", &AppState::Console_data_sent},
-      {serial_command_sender_show_list_adder, "H > ", &AppState::Console_data_sent},
+      {logSent, "H > ", &AppState::Console_data_sent},
       {logReceived, "M > ", &AppState::Console_data_received},
-      {serial_command_warning_show_list_adder, "W > ", &AppState::Console_data_warning},
+      {logWarning, "W > ", &AppState::Console_data_warning},
       {logError, "E > ", &AppState::Console_data_error},
       {logInformation, "I > ", nullptr},
   };
@@ -56,12 +51,12 @@ TEST(ConsoleLog, EachKindGoesToTheAllListAndItsOwnListOnly) {
 
 TEST(ConsoleLog, EachListIsBoundedAt50AndTheInitialBlankGoesFirst) {
   AppState state;
-  for (int i = 0; i < 48; ++i) serial_command_show_list_adder(state, std::to_string(i));
+  for (int i = 0; i < 48; ++i) logSent(state, std::to_string(i));
   EXPECT_EQ(state.Console_data_sent.size(), 49u);
-  serial_command_show_list_adder(state, "48");
+  logSent(state, "48");
   EXPECT_EQ(state.Console_data_sent.size(), 50u);
   EXPECT_EQ(state.Console_data_sent.front(), " ");
-  serial_command_show_list_adder(state, "49");
+  logSent(state, "49");
   EXPECT_EQ(state.Console_data_sent.size(), 50u);
   EXPECT_EQ(state.Console_data_sent.front(), "H > 0");
   EXPECT_EQ(state.Console_data_sent[1], "H > 1");
@@ -96,45 +91,10 @@ TEST(ConsoleLog, AllListAndCategoryListsDropIndependently) {
 
 TEST(ConsoleLog, AddersAddNoTerminator) {
   AppState state;
-  serial_command_warning_show_list_adder(state, "careful");
+  logWarning(state, "careful");
   EXPECT_EQ(state.Console_data_warning.back(), "W > careful");
-  serial_command_show_list_adder(state, "$GO");
+  logSent(state, "$GO");
   EXPECT_EQ(state.Console_data_sent.back(), "H > $GO");
-}
-
-TEST(ConsoleLog, SenderWritesOnlyToAnOpenPortButAlwaysLogs) {
-  AppState state;
-  auto port = std::make_shared<FakePort>();
-  state.AHRS_port = port;
-
-  serial_command_sender_show_list_adder(state, "$GO\r\n");
-  EXPECT_EQ(port->written, "");
-  EXPECT_EQ(state.Console_data_sent.back(), "H > $GO\r\n");
-
-  port->open();
-  serial_command_sender_show_list_adder(state, "$STOP\r\n");
-  EXPECT_EQ(port->written, "$STOP\r\n");
-  EXPECT_EQ(state.Console_data_all.back(), "H > $STOP\r\n");
-  EXPECT_EQ(state.Console_data_sent.size(), 3u);
-
-  // The placeholder handle is never open: logged, nothing written anywhere.
-  state.AHRS_port = std::make_shared<PlaceholderPort>();
-  serial_command_sender_show_list_adder(state, "$GO\r\n");
-  EXPECT_EQ(state.Console_data_sent.size(), 4u);
-}
-
-TEST(ConsoleLog, ARefusedWriteIsLoggedAsSentThenAsAnError) {
-  AppState state;
-  auto port = std::make_shared<FakePort>();
-  port->open();
-  port->refuse_writes = true;
-  state.AHRS_port = port;
-
-  serial_command_sender_show_list_adder(state, "$GO\r\n");
-  ASSERT_EQ(state.Console_data_all.size(), 3u);
-  EXPECT_EQ(state.Console_data_all[1], "H > $GO\r\n");
-  EXPECT_EQ(state.Console_data_all[2], "E > Port error: Input/output error\r\n");
-  EXPECT_EQ(state.Console_data_error.back(), state.Console_data_all[2]);
 }
 
 }  // namespace

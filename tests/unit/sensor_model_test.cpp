@@ -1,5 +1,7 @@
-#include "serial/connect_sequence.h"
+#include "connection/connect_sequence.h"
+#include "connection/device_session.h"
 #include "state/app_state.h"
+#include "visualization/view_toggles.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +21,17 @@ class SensorModel : public ::testing::TestWithParam<ModelRow> {};
 
 TEST_P(SensorModel, LocksAttitudeViewsOnlyForTheImuOnlyModel) {
   const ModelRow& row = GetParam();
-  AppState state;
+  DeviceSession session;
+  AppState& state = session.state;
+  // As the application follows the model.
+  QObject::connect(&session, &DeviceSession::modelIdentified,
+                   [&state](const std::string& model) { applyModelViews(state, model); });
   state.roll = state.pitch = state.yaw = 12.5;
   state.show_three_d_view = !row.locked;  // the opposite of what is expected
   state.three_d_view_tooltip = "3D View";
-  state.device_model = row.model;
 
-  apply_model(state);
+  identifyModel(session, row.model);
+  EXPECT_EQ(state.device_model, row.model);
   EXPECT_EQ(state.attitude_graph_locked, row.locked);
   EXPECT_EQ(state.three_d_view_locked, row.locked);
   EXPECT_EQ(state.show_attitude_graph, !row.locked);

@@ -36,7 +36,6 @@ TEST(AppState, StartsWithOneZeroPerGraphListAndAnEmptyTemperatureList) {
   EXPECT_EQ(state.roll_data_list, RollingList{0.0});
   EXPECT_EQ(state.magZ_data_list, RollingList{0.0});
   EXPECT_TRUE(state.temperature_data_list.empty());
-  EXPECT_FALSE(state.AHRS_port->isOpen());
 
   state.temperature_data_list.append(21.5);
   state.resetRollingLists();

@@ -12,26 +12,6 @@ namespace {
 
 using namespace zirn::test;
 
-// Counts flushes; everything else is inert.
-class FlushCountingPort final : public SerialPort {
- public:
-  const std::string& name() const override { return name_; }
-  bool open() override { return true; }
-  bool isOpen() const override { return true; }
-  void configure(const PortConfig&) override {}
-  int write(std::string_view bytes) override { return static_cast<int>(bytes.size()); }
-  std::string read(std::size_t, int) override { return {}; }
-  void flush() override { ++flushes; }
-  void close() override {}
-  void dispose() override {}
-  std::shared_ptr<PortReader> makeReader(int) override { return nullptr; }
-
-  int flushes = 0;
-
- private:
-  std::string name_ = "TEST";
-};
-
 QByteArray bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 
 const std::string kOriLine = "$ORI,1.5,-2.5,10.5\r\n";
@@ -52,8 +32,6 @@ TEST_P(StreamDecoderModes, CommonStepsThenTheDecoderOfTheMode) {
   const ModeCase& c = GetParam();
   AppState state;
   state.resetRollingLists();
-  auto port = std::make_shared<FlushCountingPort>();
-  state.AHRS_port = port;
   state.speed_type = c.speed_type;
 
   stream_decoder(state, bytes(c.chunk));
@@ -62,7 +40,6 @@ TEST_P(StreamDecoderModes, CommonStepsThenTheDecoderOfTheMode) {
   EXPECT_EQ(state.rx_chunk_length, static_cast<long long>(c.chunk.size()));
   EXPECT_EQ(state.roll_data_list.size(), c.roll_values);
   EXPECT_EQ(state.Console_data_all.size(), c.console_lines);
-  EXPECT_EQ(port->flushes, 0);  // bytes already arriving are kept
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StreamDecoderModes,

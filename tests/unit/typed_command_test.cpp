@@ -1,10 +1,12 @@
+#include "connection/device_session.h"
 #include "console/typed_command.h"
-#include "fake_port.h"
+#include "scripted_port.h"
 #include "state/app_state.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
 
 namespace zirn {
 
@@ -139,13 +141,9 @@ class TypedCommandTable : public ::testing::TestWithParam<Case> {};
 TEST_P(TypedCommandTable, Interprets) {
   const Case& c = GetParam();
   AppState state;
-  auto port = std::make_shared<testing::FakePort>();
-  port->is_open = c.port_open;
-  state.AHRS_port = port;
   state.speed_type = c.speed_type;
-
-  EXPECT_EQ(interpretTypedCommand(c.text, state), c.expected);
-  EXPECT_EQ(port->written, "");  // deciding touches nothing
+  // Deciding touches nothing: it sees the state as const and no port at all.
+  EXPECT_EQ(interpretTypedCommand(c.text, std::as_const(state), c.port_open), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TypedCommandTable, ::testing::ValuesIn(kCases),
@@ -153,24 +151,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypedCommandTable, ::testing::ValuesIn(kCases),
 
 struct Connected {
   Connected(long long speed_type) {
-    port->is_open = true;
-    state.AHRS_port = port;
+    session.link.open("COM5");
     state.speed_type = speed_type;
   }
-  AppState state;
-  std::shared_ptr<testing::FakePort> port = std::make_shared<testing::FakePort>();
+  // Everything written, in one string.
+  std::string written() const {
+    std::string all;
+    for (const std::string& w : port->writes()) all += w;
+    return all;
+  }
+  std::shared_ptr<testing::ScriptedPortSystem> ports = std::make_shared<testing::ScriptedPortSystem>();
+  std::shared_ptr<testing::ScriptedPort> port = ports->add("COM5");
+  DeviceSession session{ports};
+  AppState& state = session.state;
 };
 
 TEST(TypedCommand, OutputConfigurationChangesStateBeforeTheLineIsSent) {
   Connected c(kLow);
   c.state.selected_output_data_types = {false, false, true, true, true, true};
   long long speed_when_written = 0;
-  c.port->on_write = [&](std::string_view) { speed_when_written = c.state.speed_type; };
+  c.port->on_write = [&](const std::string&) { speed_when_written = c.state.speed_type; };
 
-  submitTypedCommand(c.state, "$SETOUTCONF,1,3");
+  submitTypedCommand(c.session, "$SETOUTCONF,1,3");
 
   EXPECT_EQ(speed_when_written, 2);
-  EXPECT_EQ(c.port->written, "$SETOUTCONF,1,3\r\n");
+  EXPECT_EQ(c.written(), "$SETOUTCONF,1,3\r\n");
   EXPECT_EQ(c.state.speed_type_setting, 2);
   EXPECT_EQ(c.state.speed_type_label, "High Speed");
   EXPECT_EQ(c.state.selected_output_data_types, (std::vector<bool>{true, true, false, false, true, true}));
@@ -184,7 +189,7 @@ TEST(TypedCommand, OutputDataRateMirrorsRateDividerAndTimeWindows) {
   c.state.attitude_graph_oldest = -1.0;
   c.state.measurement_graph_oldest = -2.0;
 
-  submitTypedCommand(c.state, "$SETODR,64,64");
+  submitTypedCommand(c.session, "$SETODR,64,64");
 
   EXPECT_EQ(c.state.odr_label, "16 Hz");
   EXPECT_EQ(c.state.odr_selected, 16.0);
@@ -194,14 +199,14 @@ TEST(TypedCommand, OutputDataRateMirrorsRateDividerAndTimeWindows) {
   EXPECT_EQ(c.state.graph_timer_min_imu, -16.0);
   EXPECT_EQ(c.state.attitude_graph_oldest, 0.0);
   EXPECT_EQ(c.state.measurement_graph_oldest, 0.0);
-  EXPECT_EQ(c.port->written, "$SETODR,64,64\r\n");
+  EXPECT_EQ(c.written(), "$SETODR,64,64\r\n");
 }
 
 TEST(TypedCommand, GyroCalibrationIsSentThenWarned) {
   Connected c(kLow);
-  submitTypedCommand(c.state, "$GYCAL");
+  submitTypedCommand(c.session, "$GYCAL");
 
-  EXPECT_EQ(c.port->written, "$GYCAL\r\n");
+  EXPECT_EQ(c.written(), "$GYCAL\r\n");
   const auto& all = c.state.Console_data_all;
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[1], "H > $GYCAL\r\n");
@@ -213,12 +218,12 @@ TEST(TypedCommand, DroppedAndSwallowedLinesLeaveNoTrace) {
   for (bool open : {true, false}) {
     SCOPED_TRACE(open ? "bad value" : "port closed");
     Connected c(kLow);
-    c.port->is_open = open;
+    if (!open) c.session.link.close();
     const std::string text = open ? "$SETOUTCONF,1,16" : "$SETOUTCONF,1,3";
 
-    submitTypedCommand(c.state, text);
+    submitTypedCommand(c.session, text);
 
-    EXPECT_EQ(c.port->written, "");
+    EXPECT_EQ(c.written(), "");
     EXPECT_EQ(c.state.Console_data_all.size(), 1u);
     EXPECT_EQ(c.state.Console_data_sent.size(), 1u);
     EXPECT_EQ(c.state.speed_type, kLow);

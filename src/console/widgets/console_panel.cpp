@@ -1,6 +1,7 @@
 #include "console/widgets/console_panel.h"
 
 #include "app/theme.h"
+#include "connection/device_session.h"
 #include "console/typed_command.h"
 #include "console/widgets/command_entry.h"
 #include "console/widgets/console_log_view.h"
@@ -40,7 +41,8 @@ QString rowText(const std::string& line) {
 }
 }  // namespace
 
-ConsolePanel::ConsolePanel(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+ConsolePanel::ConsolePanel(DeviceSession& session, QWidget* parent)
+    : QWidget(parent), session_(session), state_(session.state) {
   setObjectName("console_panel");
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -176,7 +178,7 @@ void ConsolePanel::refreshLog() {
 }
 
 void ConsolePanel::submit(const QString& text) {
-  submitTypedCommand(state_, convertStringToUint8List(text));
+  submitTypedCommand(session_, convertStringToUint8List(text));
 }
 
 }  // namespace zirn

@@ -18,6 +18,7 @@ class QLabel;
 namespace zirn {
 
 struct AppState;
+class DeviceSession;
 class ConsoleList;
 class ConsoleLogView;
 class MeasurementsBox;
@@ -30,7 +31,7 @@ class ConsolePanel : public QWidget {
  public:
   static constexpr int kRefreshMs = 50;
 
-  explicit ConsolePanel(AppState& state, QWidget* parent = nullptr);
+  explicit ConsolePanel(DeviceSession& session, QWidget* parent = nullptr);
 
   // Brings every part up to date with AppState; cheap when nothing changed.
   void refresh();
@@ -40,6 +41,7 @@ class ConsolePanel : public QWidget {
   void refreshLog();
   void submit(const QString& text);
 
+  DeviceSession& session_;
   AppState& state_;
   QTimer refresh_timer_;
   ConsoleLogView* log_view_ = nullptr;

@@ -6,11 +6,11 @@
 
 namespace zirn {
 
-struct AppState;
+class DeviceSession;
 
 // The scan itself, up to and including its last pause; closing the progress
 // dialog is left to the caller. Port errors never end it early: a port that
 // refuses a write or read is passed over like one that does not answer.
-QCoro::Task<> port_scan(AppState& state);
+QCoro::Task<> scanPorts(DeviceSession& session);
 
 }  // namespace zirn

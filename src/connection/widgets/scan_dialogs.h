@@ -11,10 +11,8 @@ class QTimer;
 
 namespace zirn {
 
-struct AppState;
-
 // Asks whether to scan (ending any connection); true for "Yes".
-QCoro::Task<bool> confirm_scan(QWidget* parent);
+QCoro::Task<bool> confirmScan(QWidget* parent);
 
 // "All ports are scanning please wait" with moving dots. It has no buttons
 // and ignores Escape and the window's close button: only the scan closes it.
@@ -22,7 +20,7 @@ class ScanProgressDialog : public QDialog {
   Q_OBJECT
  public:
   // `progress_dots` is the top bar's counter; it carries over between scans.
-  ScanProgressDialog(AppState& state, int& progress_dots, QWidget* parent);
+  ScanProgressDialog(int& progress_dots, QWidget* parent);
 
   void reject() override {}
 
@@ -32,7 +30,6 @@ class ScanProgressDialog : public QDialog {
  private:
   void rebuild();
 
-  AppState& state_;
   int& progress_dots_;
   QLabel* message_;
   QTimer* rebuild_timer_;

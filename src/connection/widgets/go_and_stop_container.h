@@ -7,7 +7,7 @@
 
 namespace zirn {
 
-struct AppState;
+class DeviceSession;
 
 // One of the two streaming buttons: its icon takes its colour from AppState.
 class StreamingButton : public QToolButton {
@@ -26,10 +26,10 @@ class StreamingButton : public QToolButton {
 class GoAndStopContainer : public QWidget {
   Q_OBJECT
  public:
-  explicit GoAndStopContainer(AppState& state, QWidget* parent = nullptr);
+  explicit GoAndStopContainer(DeviceSession& session, QWidget* parent = nullptr);
 
  private:
-  AppState& state_;
+  DeviceSession& session_;
 };
 
 }  // namespace zirn

@@ -1,7 +1,8 @@
-#include "serial/widgets/com_port_select_drop_down.h"
+#include "connection/widgets/com_port_select_drop_down.h"
 
 #include "app/theme.h"
-#include "serial/connect_sequence.h"
+#include "connection/connect_sequence.h"
+#include "connection/device_session.h"
 #include "state/app_state.h"
 
 #include <QKeyEvent>
@@ -18,7 +19,8 @@ namespace {
 QString latin1(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
 }  // namespace
 
-ComPortSelectDropDown::ComPortSelectDropDown(AppState& state, QWidget* parent) : QComboBox(parent), state_(state) {
+ComPortSelectDropDown::ComPortSelectDropDown(DeviceSession& session, QWidget* parent)
+    : QComboBox(parent), session_(session), state_(session.state) {
   setObjectName("com_port_select_drop_down");
   setMinimumWidth(260);
   setStyleSheet(QString("QComboBox { color: white; background-color: %1; border: 1px solid %2;"
@@ -96,7 +98,7 @@ void ComPortSelectDropDown::chosen(int index) {
     setCurrentIndex(-1);
   }
   if (!state_.port_dropdown_enabled) return;
-  connect_sequence(state_, value);
+  connectToSensor(session_, value);
   refresh();
 }
 

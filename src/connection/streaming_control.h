@@ -5,10 +5,12 @@
 namespace zirn {
 
 struct AppState;
+class DeviceSession;
 
-void go_pressed(AppState& state);
-void stop_pressed(AppState& state);
+// Empties the graph lists, then sends $GO.
+void startStreaming(DeviceSession& session);
+void stopStreaming(DeviceSession& session);
 // The colours of the stopped state, without sending anything.
-void show_stopped(AppState& state);
+void showStopped(AppState& state);
 
 }  // namespace zirn

@@ -9,6 +9,7 @@
 namespace zirn {
 
 struct AppState;
+class DeviceSession;
 
 // The sensors found by the last scan. The field shows `selected_port_label`,
 // or a hint before the first scan; choosing an entry from the opened list
@@ -16,7 +17,7 @@ struct AppState;
 class ComPortSelectDropDown : public QComboBox {
   Q_OBJECT
  public:
-  explicit ComPortSelectDropDown(AppState& state, QWidget* parent = nullptr);
+  explicit ComPortSelectDropDown(DeviceSession& session, QWidget* parent = nullptr);
 
   // Label and value of each entry, in order.
   using Entries = std::vector<std::pair<std::string, std::string>>;
@@ -34,6 +35,7 @@ class ComPortSelectDropDown : public QComboBox {
   void refresh();
   void chosen(int index);
 
+  DeviceSession& session_;
   AppState& state_;
   Entries shown_;
 };

@@ -1,8 +1,9 @@
-#include "serial/widgets/go_and_stop_container.h"
+#include "connection/widgets/go_and_stop_container.h"
 
 #include "app/icons.h"
 #include "app/theme.h"
-#include "serial/streaming_control.h"
+#include "connection/device_session.h"
+#include "connection/streaming_control.h"
 #include "state/app_state.h"
 
 #include <QFrame>
@@ -41,26 +42,26 @@ void StreamingButton::refresh() {
   setIcon(materialIcon(glyph_, qcolour(shown_), kIconSize));
 }
 
-GoAndStopContainer::GoAndStopContainer(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+GoAndStopContainer::GoAndStopContainer(DeviceSession& session, QWidget* parent) : QWidget(parent), session_(session) {
   setObjectName("GO_and_STOP_container");
   setAutoFillBackground(true);
   QPalette background = palette();
   background.setColor(QPalette::Window, qcolour(ZIRN_color));
   setPalette(background);
 
-  auto* go = new StreamingButton(icon::play_circle, state_.GO_color, this);
+  auto* go = new StreamingButton(icon::play_circle, session_.state.GO_color, this);
   go->setObjectName("GO_button");
   go->setToolTip("GO");
-  auto* stop = new StreamingButton(icon::stop_circle, state_.STOP_color, this);
+  auto* stop = new StreamingButton(icon::stop_circle, session_.state.STOP_color, this);
   stop->setObjectName("STOP_button");
   stop->setToolTip("STOP");
   connect(go, &QToolButton::clicked, this, [this, go, stop] {
-    go_pressed(state_);
+    startStreaming(session_);
     go->refresh();
     stop->refresh();
   });
   connect(stop, &QToolButton::clicked, this, [this, go, stop] {
-    stop_pressed(state_);
+    stopStreaming(session_);
     go->refresh();
     stop->refresh();
   });

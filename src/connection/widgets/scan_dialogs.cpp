@@ -1,8 +1,7 @@
-#include "serial/widgets/scan_dialogs.h"
+#include "connection/widgets/scan_dialogs.h"
 
 #include "app/dialog_buttons.h"
 #include "app/theme.h"
-#include "state/app_state.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -20,7 +19,7 @@ const QString kTitle = "Scan All Ports";
 
 }  // namespace
 
-QCoro::Task<bool> confirm_scan(QWidget* parent) {
+QCoro::Task<bool> confirmScan(QWidget* parent) {
   QPointer<QDialog> dialog = new QDialog(parent);
   dialog->setObjectName("scan_confirmation_dialog");
   dialog->setWindowTitle(kTitle);
@@ -46,8 +45,8 @@ QCoro::Task<bool> confirm_scan(QWidget* parent) {
   co_return result == QDialog::Accepted;
 }
 
-ScanProgressDialog::ScanProgressDialog(AppState& state, int& progress_dots, QWidget* parent)
-    : QDialog(parent), state_(state), progress_dots_(progress_dots) {
+ScanProgressDialog::ScanProgressDialog(int& progress_dots, QWidget* parent)
+    : QDialog(parent), progress_dots_(progress_dots) {
   setObjectName("scan_progress_dialog");
   setWindowTitle(kTitle);
   auto* column = new QVBoxLayout(this);
@@ -74,7 +73,6 @@ QString ScanProgressDialog::nextDots(int& c) {
 }
 
 void ScanProgressDialog::rebuild() {
-  state_.progress_dialog_context = this;
   message_->setText("All ports are scanning please wait" + nextDots(progress_dots_) +
                     "\r\nThis alert dialog will be closed when all the ports scanned.");
 }

@@ -5,7 +5,7 @@
 
 namespace zirn {
 
-struct AppState;
+class DeviceSession;
 
 // Scan All Ports: asks first, then probes every port behind a progress
 // dialog. Always enabled.
@@ -13,16 +13,16 @@ class ScanAllPortsButton : public QToolButton {
   Q_OBJECT
  public:
   // `progress_dots` is the top bar's dot counter, shared by every scan.
-  ScanAllPortsButton(AppState& state, int& progress_dots, QWidget* parent = nullptr);
+  ScanAllPortsButton(DeviceSession& session, int& progress_dots, QWidget* parent = nullptr);
 
  private:
-  AppState& state_;
+  DeviceSession& session_;
   int& progress_dots_;
 };
 
 // What pressing the button runs: the question, then the progress dialog, and
 // 500 ms later the scan. The dialog closes when the scan ends, whatever
 // happened in it.
-QCoro::Task<> scan_all_ports_pressed(AppState& state, int& progress_dots, QWidget* window);
+QCoro::Task<> scanAllPortsPressed(DeviceSession& session, int& progress_dots, QWidget* window);
 
 }  // namespace zirn

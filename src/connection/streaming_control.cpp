@@ -1,0 +1,27 @@
+#include "connection/streaming_control.h"
+
+#include "connection/device_session.h"
+#include "serial/sensor_commands.h"
+#include "state/app_state.h"
+
+namespace zirn {
+
+void startStreaming(DeviceSession& session) {
+  AppState& state = session.state;
+  state.resetRollingLists();
+  state.GO_color = colours::green;
+  state.STOP_color = colours::white;
+  session.link.send(goCommand());
+}
+
+void stopStreaming(DeviceSession& session) {
+  showStopped(session.state);
+  session.link.send(stopCommand());
+}
+
+void showStopped(AppState& state) {
+  state.GO_color = colours::white;
+  state.STOP_color = colours::red;
+}
+
+}  // namespace zirn
