@@ -5,6 +5,7 @@
 #include "app/zirn_gui.h"
 #include "serial/sensor_commands.h"
 #include "serial/sensor_link.h"
+#include "state/app_state.h"
 
 #include <QCoreApplication>
 #include <QLayout>
