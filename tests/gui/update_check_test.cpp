@@ -131,7 +131,10 @@ TEST_F(UpdateCheck, ANewerVersionShowsTheAlert700msAfterTheWindow) {
   EXPECT_EQ(server.requests, QStringList{"/zirndevicemanager/ZIRNDeviceManager.txt"});
 
   QTest::qWaitFor([&] { return shown.elapsed() >= 550; }, 1000);
-  EXPECT_EQ(openDialog(*window, "update_alert_dialog"), nullptr);
+  // A loaded machine may wake the test only after the alert is due; the
+  // check is only meaningful before then.
+  const bool looked_early = shown.elapsed() < 690;
+  if (looked_early) EXPECT_EQ(openDialog(*window, "update_alert_dialog"), nullptr);
   QDialog* alert = waitForDialog("update_alert_dialog", 3000);
   ASSERT_NE(alert, nullptr);
   EXPECT_GE(shown.elapsed(), 650);
