@@ -126,7 +126,7 @@ void applyStateInfo(AppState& state, const Reply& reply) {
 // the user is told to start again from a scan.
 void giveUp(DeviceSession& session) {
   session.link.close();
-  session.state.sensor_connected = false;
+  forgetConnection(session.state);
   logError(session.state, "Sensor did not answer correctly. Please scan and reconnect.\r\n");
 }
 

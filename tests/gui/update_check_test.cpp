@@ -4,6 +4,7 @@
 #include "app/update_hookup.h"
 #include "app/zirn_gui.h"
 #include "platform/desktop_opener.h"
+#include "connection/device_session.h"
 #include "state/app_state.h"
 
 #include "https_test_server.h"
@@ -78,7 +79,7 @@ class UpdateCheck : public ::testing::Test {
                    }},
                    [this](int code) { exit_code = code; });
     QCoro::waitFor(hookup->runStartupCheck());
-    window.emplace(state);
+    window.emplace(session);
     hookup->attachTo(*window);
     window->show();
     shown.start();
@@ -115,7 +116,7 @@ class UpdateCheck : public ::testing::Test {
   UpdateSettings settings;
   std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
   ScopedDesktopOpener opener_guard{opener};
-  AppState state;
+  DeviceSession session;
   std::optional<UpdateHookup> hookup;
   std::optional<ZirnGUI> window;
   QElapsedTimer shown;
