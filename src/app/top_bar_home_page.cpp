@@ -3,6 +3,7 @@
 #include "app/theme.h"
 #include "console/console_log.h"
 #include "logging/csv_logger.h"
+#include "logging/log_sample.h"
 #include "logging/widgets/logging_group.h"
 #include "connection/device_session.h"
 #include "connection/widgets/com_port_select_drop_down.h"
@@ -11,6 +12,8 @@
 #include "visualization/widgets/visualization_group.h"
 
 #include <QHBoxLayout>
+
+#include <chrono>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -41,6 +44,18 @@ TopBarHomePage::TopBarHomePage(DeviceSession& session, QWidget* parent) : QWidge
   AppState& state = session_.state;
   logger_ = new CsvLogger(QString::fromStdString(state.log_folder), this);
   connect(logger_, &CsvLogger::errorLine, this, [&state](const QString& line) { logError(state, line.toStdString()); });
+  // Every decoded sample while logging is on, with the time it was decoded.
+  state.sample_hook = [logger = logger_](AppState& s) {
+    if (!logger->isActive()) return;
+    LogSample sample;
+    sample.decodedAt = std::chrono::system_clock::now();
+    sample.roll = s.roll, sample.pitch = s.pitch, sample.yaw = s.yaw;
+    sample.gyroX = s.gyro_x, sample.gyroY = s.gyro_y, sample.gyroZ = s.gyro_z;
+    sample.magX = s.mag_x, sample.magY = s.mag_y, sample.magZ = s.mag_z;
+    sample.accX = s.acc_x, sample.accY = s.acc_y, sample.accZ = s.acc_z;
+    sample.temperature = s.temperature;
+    logger->appendSample(sample);
+  };
   row->addWidget(new LoggingGroup(
       *logger_, [&state] { return state.id_reply; }, [&state] { return QString::fromStdString(state.log_folder); },
       this));  // 6
