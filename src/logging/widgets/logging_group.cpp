@@ -1,5 +1,7 @@
 #include "logging/widgets/logging_group.h"
 
+#include "app/dialog_buttons.h"
+#include "app/group_frame.h"
 #include "app/icons.h"
 #include "app/theme.h"
 #include "logging/csv_logger.h"
@@ -49,12 +51,7 @@ void showMessage(QWidget* parent, const QString& name, const QString& title, con
   auto* message = new QLabel(text, dialog);
   message->setObjectName(name + "_message");
   column->addWidget(message);
-  auto* ok = new QPushButton("OK", dialog);
-  ok->setObjectName(name + "_ok_button");
-  ok->setStyleSheet(QString("QPushButton { color: white; background-color: %1; border: none;"
-                            " padding: 6px 18px; border-radius: 3px; }"
-                            "QPushButton:hover { background-color: %2; }")
-                        .arg(cssColour(colours::green), cssColour(colours::lightGreen)));
+  QPushButton* ok = answerButton("OK", qPrintable(name + "_ok_button"), colours::green, colours::lightGreen, dialog);
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
   buttons->addWidget(ok);
@@ -89,27 +86,11 @@ LoggingGroup::LoggingGroup(CsvLogger& logger, std::function<std::string()> ident
   connect(folder, &QToolButton::clicked, this, &LoggingGroup::openLogFolder);
   connect(&logger_, &CsvLogger::activeChanged, this, &LoggingGroup::refreshColours);
 
-  auto* caption = new QLabel("Logging", this);
-  caption->setObjectName("logging_caption");
-  caption->setAlignment(Qt::AlignCenter);
-  caption->setStyleSheet("color: white;");
-  auto* buttons = new QHBoxLayout();
-  buttons->setSpacing(2);
-  for (QToolButton* button : {start_, end_, recent, folder}) buttons->addWidget(button);
-  auto* column = new QVBoxLayout();
-  column->setContentsMargins(6, 0, 6, 0);
-  column->setSpacing(2);
-  column->addWidget(caption);
-  column->addLayout(buttons);
-
-  auto* separator = new QFrame(this);
-  separator->setFrameShape(QFrame::VLine);
-  separator->setStyleSheet(QString("color: %1;").arg(cssColour(colours::grey)));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  row->addLayout(column);
-  row->addWidget(separator);
+  row->addLayout(captionAboveButtons(this, "Logging", "logging_caption", {start_, end_, recent, folder}));
+  row->addWidget(groupSeparator(this));
   refreshColours();
 }
 
