@@ -2,6 +2,8 @@
 
 #include "app/theme.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QPushButton>
 
 namespace zirn {
@@ -16,6 +18,15 @@ QPushButton* answerButton(const QString& text, const char* object_name, Colour c
                                 "QPushButton:disabled { background-color: %3; }")
                             .arg(cssColour(colour), cssColour(hovered), cssColour(colours::grey400)));
   return button;
+}
+
+QHBoxLayout* okButtonRow(QDialog* dialog, const char* object_name) {
+  auto* row = new QHBoxLayout();
+  row->addStretch(1);
+  auto* ok = answerButton("OK", object_name, colours::green, colours::lightGreen, dialog);
+  row->addWidget(ok);
+  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  return row;
 }
 
 }  // namespace zirn

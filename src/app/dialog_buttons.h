@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QDialog;
+class QHBoxLayout;
 class QPushButton;
 class QWidget;
 
@@ -13,5 +15,8 @@ namespace zirn {
 // mouse (confirming green, cancelling red).
 QPushButton* answerButton(const QString& text, const char* object_name, Colour colour, Colour hovered,
                           QWidget* parent);
+
+// A row with one green "OK" button at its right end that accepts `dialog`.
+QHBoxLayout* okButtonRow(QDialog* dialog, const char* object_name);
 
 }  // namespace zirn

@@ -164,8 +164,9 @@ QCoro::Task<> connectToSensor(DeviceSession& session, std::string value) {
     logInformation(state, "Sensor Connected.\r\n");
     applyStateInfo(state, state_info);
     session.link.listen();
-  } catch (const PortError&) {
+  } catch (const PortError& e) {
     giveUp(session);
+    if (e.permissionDenied()) emit session.portAccessDenied(value);
   } catch (const ReplyError&) {
     giveUp(session);
   }

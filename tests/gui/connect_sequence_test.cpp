@@ -212,6 +212,33 @@ INSTANTIATE_TEST_SUITE_P(
         BadAnswer{"refused_write", {}, "$GETGYRORANGE\r\n"}),
     [](const auto& info) { return info.param.name; });
 
+// The console says the same whatever failed; only a port the user may not
+// open is reported further, for the app to explain.
+TEST_F(ConnectSequence, OnlyARefusedAccessIsReportedAsSuch) {
+  struct Case {
+    const char* name;
+    bool refuse_access, refuse_open;
+    const char* refused_write;
+    int reports;
+  };
+  for (const Case& c : {Case{"access", true, false, "", 1}, Case{"busy", false, true, "", 0},
+                        Case{"write", false, false, "$GETID\r\n", 0}}) {
+    SCOPED_TRACE(c.name);
+    testing::scriptSensor(*sensor);
+    sensor->refuse_access = c.refuse_access;
+    sensor->refuse_open = c.refuse_open;
+    sensor->refuse_write_of = c.refused_write;
+    std::vector<std::string> reported;
+    auto watch = QObject::connect(&session, &DeviceSession::portAccessDenied,
+                                  [&](const std::string& port) { reported.push_back(port); });
+    connect("COM5");
+    QObject::disconnect(watch);
+    EXPECT_EQ(reported, std::vector<std::string>(c.reports, "COM5"));
+    EXPECT_EQ(state.Console_data_all.back(), testing::kNoAnswerLine);
+    EXPECT_FALSE(state.sensor_connected);
+  }
+}
+
 TEST_F(ConnectSequence, AStateReplyLongerThan60BytesIsCutAndItsTailReadNext) {
   const std::string long_state = "$STATEINFO,100,LS,3,Y,N,1,1,0,padding-padding-padding-padding\r\n";
   ASSERT_GT(long_state.size(), 60u);

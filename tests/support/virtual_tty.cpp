@@ -162,6 +162,10 @@ void VirtualTty::setXonXoff(bool on) {
   if (ioctl(master_, TCSETS2, &t) != 0) fail("TCSETS2");
 }
 
+void VirtualTty::refuseAccess() {
+  if (chmod(slave_path_.c_str(), 0) != 0) fail("chmod " + slave_path_);
+}
+
 void VirtualTty::hangUp() {
   if (master_ >= 0) close(master_);
   master_ = -1;

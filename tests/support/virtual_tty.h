@@ -68,6 +68,10 @@ class VirtualTty {
   // Closes the device's end: the application's port is hung up, as when a
   // USB adapter is pulled.
   void hangUp();
+  // From now on opening the port fails with EACCES, as for a user outside
+  // the dialout group: the node grants nobody access, and the ioctl shim
+  // holds root to that too. lineSettings() no longer works either.
+  void refuseAccess();
 
  private:
   int master_ = -1;

@@ -29,12 +29,7 @@ QCoro::Task<> showUpdateMessage(QWidget* parent, const char* object_name, const 
   dialog->setWindowTitle(title);
   auto* column = new QVBoxLayout(dialog);
   column->addWidget(messageLabel(text, dialog));
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch(1);
-  auto* ok = answerButton("OK", "update_ok_button", colours::green, colours::lightGreen, dialog);
-  buttons->addWidget(ok);
-  column->addLayout(buttons);
-  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  column->addLayout(okButtonRow(dialog, "update_ok_button"));
   dialog->open();
   co_await qCoro(dialog.data(), &QDialog::finished);
   if (dialog) dialog->deleteLater();
