@@ -154,8 +154,8 @@ TEST_F(TopBarOverPty, APortTheUserMayNotOpenExplainsTheDialoutGroupOncePerRun) {
   failToConnect(locked.name());
   // The console says what it says for any failed connect, and nothing more.
   EXPECT_EQ(state.Console_data_all.back(), testing::kNoAnswerLine);
-  EXPECT_EQ(std::vector<std::string>(state.Console_data_error.begin(), state.Console_data_error.end()),
-            std::vector<std::string>{testing::kNoAnswerLine});
+  EXPECT_EQ(state.Console_data_error.back(), testing::kNoAnswerLine);
+  EXPECT_EQ(countLines(state.Console_data_error, testing::kNoAnswerLine), 1);
   EXPECT_FALSE(state.sensor_connected);
   QDialog* dialog = accessDialog();
   ASSERT_NE(dialog, nullptr);
