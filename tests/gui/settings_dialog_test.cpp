@@ -251,13 +251,13 @@ TEST_F(SettingsDialogTest, TheImuOnlyModelRefusesAttitudeTypesWithOneWarningEach
   QTest::keyClick(d, Qt::Key_Escape);
 
   // ORI set before (as the sensor reported it): pressing IMU clears it.
-  state.Console_data_warning.clear();
+  const std::size_t warnings_before = state.Console_data_warning.appends();
   state.selected_output_data_types = {true, true, false, false, false, false};
   d = openSettings();
   ASSERT_NE(d, nullptr);
   QTest::mouseClick(outputType(*d, "IMU"), Qt::LeftButton);
   EXPECT_EQ(state.selected_output_data_types, (std::vector<bool>{false, false, false, false, false, false}));
-  EXPECT_EQ(state.Console_data_warning.size(), 1u);
+  EXPECT_EQ(state.Console_data_warning.appends() - warnings_before, 1u);
   EXPECT_EQ(state.Console_data_warning.back(), "W > This Feature is for AHRS Models Only!\r\n");
 }
 
