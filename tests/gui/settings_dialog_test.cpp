@@ -160,11 +160,11 @@ TEST_F(SettingsDialogTest, EnterTabAndAClickOutsideSetTheLabel) {
 TEST_F(SettingsDialogTest, FilterUntickedThenCloseRestoresItAndSendsNothing) {
   QDialog* d = openSettings();
   ASSERT_NE(d, nullptr);
-  QTest::mouseClick(box(*d, "filter_usage_checkbox_widget"), Qt::LeftButton);
+  box(*d, "filter_usage_checkbox_widget")->click();
   EXPECT_FALSE(state.filter_usage);
   // The filter is off: neither sensor can be switched off.
-  QTest::mouseClick(box(*d, "magnetometer_usage_checkbox_widget"), Qt::LeftButton);
-  QTest::mouseClick(box(*d, "accelerometer_usage_checkbox_widget"), Qt::LeftButton);
+  box(*d, "magnetometer_usage_checkbox_widget")->click();
+  box(*d, "accelerometer_usage_checkbox_widget")->click();
   EXPECT_TRUE(state.mag_usage);
   EXPECT_TRUE(state.accel_usage);
   EXPECT_TRUE(box(*d, "magnetometer_usage_checkbox_widget")->isChecked());
@@ -199,8 +199,8 @@ TEST_F(SettingsDialogTest, EveryWayOfDismissingRestoresTheSavedFields) {
     choose(*d, "speed_type_drop_down_widget", "High Speed");
     choose(*d, "accelerometer_limit_drop_down_widget", "15 g");
     choose(*d, "gyroscope_limit_drop_down_widget", "125 Dps");
-    QTest::mouseClick(box(*d, "magnetometer_usage_checkbox_widget"), Qt::LeftButton);
-    QTest::mouseClick(box(*d, "accelerometer_usage_checkbox_widget"), Qt::LeftButton);
+    box(*d, "magnetometer_usage_checkbox_widget")->click();
+    box(*d, "accelerometer_usage_checkbox_widget")->click();
     QTest::mouseClick(outputType(*d, "DV"), Qt::LeftButton);
     ASSERT_EQ(state.mag_usage_label, "False");
     ASSERT_EQ(state.output_types_label, "IMU ORI DV ");

@@ -121,7 +121,7 @@ TEST_F(SettingsOverPty, TheExampleReachesTheSensorInOrderAndAReconnectReadsItBac
   sim::SensorOptions options;
   options.rate_hz = 16.0;  // something else than what is saved
   ASSERT_NO_FATAL_FAILURE(plugAndConnect(options));
-  ASSERT_EQ(state.odr_label, "16.0 Hz");
+  ASSERT_EQ(state.odr_label, "16 Hz");
   ASSERT_NO_FATAL_FAILURE(streamUntilSamples());
 
   QDialog* d = openSettings();
@@ -158,7 +158,11 @@ TEST_F(SettingsOverPty, TheExampleReachesTheSensorInOrderAndAReconnectReadsItBac
   EXPECT_TRUE(applied.high_speed);
   EXPECT_EQ(applied.output_mask, 3);
 
-  // A reconnect reads the same back with $GETSTATEINFO.
+  // A reconnect (scan, choose) reads the same back with $GETSTATEINFO.
+  QTest::mouseClick(testing::button(window, "STOP_button"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sensor->server.counters().recent_commands.empty() &&
+                                           sensor->server.counters().recent_commands.back() == "$STOP"; }));
+  ASSERT_TRUE(testing::scanAllPorts(window));
   ASSERT_NO_FATAL_FAILURE(connect());
   EXPECT_EQ(state.odr_label, "51.2 Hz");
   EXPECT_EQ(state.speed_type_label, "High Speed");
@@ -178,7 +182,7 @@ TEST_F(SettingsOverPty, ChangingEveryRowChangesWhatTheSensorStreams) {
   choose(*d, "speed_type_drop_down_widget", "Low Speed");
   choose(*d, "accelerometer_limit_drop_down_widget", "15 g");
   choose(*d, "gyroscope_limit_drop_down_widget", "125 Dps");
-  QTest::mouseClick(d->findChild<QCheckBox*>("magnetometer_usage_checkbox_widget"), Qt::LeftButton);
+  d->findChild<QCheckBox*>("magnetometer_usage_checkbox_widget")->click();
   QTest::mouseClick(d->findChild<QAbstractButton*>("output_type_ORI_button"), Qt::LeftButton);
   ASSERT_EQ(state.output_types_label, "IMU ");
   ASSERT_EQ(state.mag_usage_label, "False");
