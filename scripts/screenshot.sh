@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots at 1920×1080 on a virtual X server of its
 # own (never the desktop you are on): the main window streaming from the
-# simulated sensor, driven by the program's hidden --demo option.
+# simulated sensor, then the settings and the information dialog over it,
+# driven by the program's hidden --demo and --demo-press options.
 #
 #   bash scripts/screenshot.sh [program]
 #
@@ -42,31 +43,31 @@ shoot() {
   echo "$out/$1.png"
 }
 
-QT_QPA_PLATFORM=xcb "$program" --simulate --demo >"$work/app.log" 2>&1 &
-app_pid=$!
-wait_for_window
-sleep "$settle"
-if ! kill -0 "$app_pid" 2>/dev/null; then
-  echo "screenshot: the program ended early:" >&2
-  cat "$work/app.log" >&2
-  exit 1
-fi
-shoot main-window
-if grep -q "^demo:" "$work/app.log"; then
-  grep "^demo:" "$work/app.log" >&2
-  exit 1
-fi
-kill "$app_pid"
-wait "$app_pid" 2>/dev/null || true
-app_pid=""
-
-# ---- HOOK: settings dialog -------------------------------------------------
-# The settings dialog is not built yet. When it is: give the demo drive a
-# way to open it (e.g. --demo=settings pressing "settings_button" after
-# connecting), start the program again as above with that option, call
-# `shoot settings-dialog`, and add docs/screenshots/settings-dialog.png to the
-# metainfo (packaging/app.metainfo.xml.in) and the README.
-shoot_settings_dialog() {
-  echo "screenshot: settings dialog skipped (not built yet)"
+# Starts the program streaming (plus any demo options given), waits
+# SETTLE_SECONDS and shoots the screen into $out/$1.png.
+run_and_shoot() {
+  local name="$1"
+  shift
+  QT_QPA_PLATFORM=xcb "$program" --simulate --demo "$@" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  wait_for_window
+  sleep "$settle"
+  if ! kill -0 "$app_pid" 2>/dev/null; then
+    echo "screenshot: the program ended early:" >&2
+    cat "$work/app.log" >&2
+    exit 1
+  fi
+  shoot "$name"
+  if grep -q "^demo:" "$work/app.log"; then
+    grep "^demo:" "$work/app.log" >&2
+    exit 1
+  fi
+  kill "$app_pid"
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
 }
-shoot_settings_dialog
+
+run_and_shoot main-window
+# The two dialogs of the top bar's right end, opened over the streaming window.
+run_and_shoot settings-dialog --demo-press settings_button
+run_and_shoot information-dialog --demo-press information_button

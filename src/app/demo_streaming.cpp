@@ -21,7 +21,7 @@ constexpr auto kPollInterval = 100ms;
 constexpr qint64 kGiveUpAfterMs = 60000;
 
 // Presses the named button once it exists and is enabled.
-bool press(QWidget& parent, const char* name) {
+bool press(QWidget& parent, const QString& name) {
   auto* button = parent.findChild<QAbstractButton*>(name);
   if (!button || !button->isEnabled() || !button->isVisible()) return false;
   button->click();
@@ -49,13 +49,15 @@ struct Step {
 
 }  // namespace
 
-void startDemoStreaming(QWidget& window, std::function<bool()> connected) {
+void startDemoStreaming(QWidget& window, std::function<bool()> connected, QString then_press) {
   auto steps = std::make_shared<std::vector<Step>>(std::vector<Step>{
       {"Scan All Ports", [&window] { return press(window, "scan_all_ports_button"); }},
       {"the scan question", [&window] { return answerScanQuestion(window); }},
       {"a sensor to choose", [&window] { return chooseFirstSensor(window); }},
       {"GO after connecting", [&window, connected] { return connected() && press(window, "GO_button"); }},
   });
+  if (!then_press.isEmpty())
+    steps->push_back({"the button to press", [&window, then_press] { return press(window, then_press); }});
   auto* timer = new QTimer(&window);
   auto next = std::make_shared<std::size_t>(0);
   auto clock = std::make_shared<QElapsedTimer>();

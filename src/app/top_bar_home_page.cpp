@@ -9,6 +9,7 @@
 #include "connection/widgets/com_port_select_drop_down.h"
 #include "connection/widgets/go_and_stop_container.h"
 #include "connection/widgets/scan_all_ports_button.h"
+#include "settings/widgets/device_settings_buttons.h"
 #include "visualization/widgets/visualization_group.h"
 
 #include <QHBoxLayout>
@@ -68,8 +69,8 @@ TopBarHomePage::TopBarHomePage(DeviceSession& session, QWidget* parent) : QWidge
   column->addWidget(new QLabel(QString(), end));
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
-  buttons->addWidget(place("information_button", end));
-  buttons->addWidget(place("settings_button", end));
+  buttons->addWidget(new InformationButton(session_, end));
+  buttons->addWidget(new SettingsButton(session_, end));
   column->addLayout(buttons);
   row->addWidget(end, 1);
 }

@@ -38,6 +38,8 @@ int main(int argc, char* argv[]) {
   // For unattended screenshots (scripts/screenshot.sh), so not in --help.
   QCommandLineOption demo("demo", "Scan, connect to the first sensor found and stream.");
   demo.setFlags(QCommandLineOption::HiddenFromHelp);
+  QCommandLineOption demo_press("demo-press", "With --demo: then press the top bar button named <name>.", "name");
+  demo_press.setFlags(QCommandLineOption::HiddenFromHelp);
   const QCommandLineOption update_url(
       "update-url", "Update server, https:// only (also ZIRN_UPDATE_URL). Built in: " + builtInOrNone(zirn::builtInUpdateOptions().url) + ".",
       "url");
@@ -45,7 +47,7 @@ int main(int argc, char* argv[]) {
       "update-ca", "Extra trusted CA certificate (PEM) for the update server (also ZIRN_UPDATE_CA).", "file");
   const QCommandLineOption update_pubkey(
       "update-pubkey", "minisign public key that installers must be signed with (also ZIRN_UPDATE_PUBKEY).", "key");
-  parser.addOptions({help, version, simulate, log_dir, update_url, update_ca, update_pubkey, demo});
+  parser.addOptions({help, version, simulate, log_dir, update_url, update_ca, update_pubkey, demo, demo_press});
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   // Unknown options may be the toolkit's own (-platform, …); it reads them later.
@@ -93,7 +95,7 @@ int main(int argc, char* argv[]) {
     zirn::startDemoStreaming(window, [&session] {
       const auto& lines = session.state.Console_data_all;
       return std::find(lines.begin(), lines.end(), "I > Sensor Connected.\r\n") != lines.end();
-    });
+    }, parser.value(demo_press));
   }
   return app.exec();
 }

@@ -59,7 +59,7 @@ struct AppState {
   double odr = 51.0;
   double odr_selected = 51.0;
   double odr_edit = 51.0;
-  long long odr_divider = 0;
+  long long odr_divider = 20;  // the sensor starts at 1024 / 20 Hz
   std::string odr_label = "Set ODR";
   long long speed_type = 0;
   long long speed_type_setting = 0;

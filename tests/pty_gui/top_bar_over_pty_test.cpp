@@ -5,6 +5,7 @@
 #include "serial/libserialport_port.h"
 #include "simulator/pty_sensor_server.h"
 #include "console_probe.h"
+#include "plugged_sensor.h"
 #include "connection/device_session.h"
 #include "state/app_state.h"
 #include "top_bar_driver.h"
@@ -21,23 +22,7 @@ namespace {
 using testing::countLines;
 using testing::VirtualTty;
 
-// A virtual sensor behind a port that libserialport lists and opens.
-struct PluggedSensor {
-  explicit PluggedSensor(const sim::SensorOptions& options) : server(options, device.deviceFd()) { server.start(); }
-  // The cable is pulled: the device's end of the line goes away.
-  void unplug() {
-    server.stop();
-    device.hangUp();
-  }
-  QString entry(const std::string& model) const { return QString::fromStdString(model + " (" + device.name() + ")"); }
-
-  // A streaming sensor's output is lost while the application has the port
-  // closed (between ending a connection and probing again), as on a real
-  // line; kept in the pty it would pile up for as long as the scan took and
-  // crowd the identity reply out of the probe's reads.
-  VirtualTty device{testing::WhileClosed::bytesLost};
-  sim::PtySensorServer server;
-};
+using testing::PluggedSensor;
 
 class TopBarOverPty : public ::testing::Test {
  protected:
