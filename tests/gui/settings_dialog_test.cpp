@@ -53,7 +53,7 @@ class SettingsDialogTest : public ::testing::Test {
     combo->setCurrentIndex(index);
     emit combo->activated(index);
   }
-  int sentLines() const { return int(state.Console_data_sent.size()); }
+  int sentLines() const { return int(state.Console_data_sent.appends()); }
 
   testing::FastWorkflowClock clock;
   std::shared_ptr<testing::ScriptedPortSystem> ports = std::make_shared<testing::ScriptedPortSystem>();
@@ -243,11 +243,11 @@ TEST_F(SettingsDialogTest, TheImuOnlyModelRefusesAttitudeTypesWithOneWarningEach
   QTest::mouseClick(outputType(*d, "ORI"), Qt::LeftButton);
   EXPECT_FALSE(state.selected_output_data_types[1]);
   EXPECT_EQ(testing::countLines(state.Console_data_all, "W > This Feature is for AHRS Models Only!\r\n"), 1);
-  EXPECT_EQ(state.Console_data_warning.size(), 1u);
+  EXPECT_EQ(state.Console_data_warning.appends(), 1u);
   EXPECT_EQ(state.output_types_label, "IMU ");
   QTest::mouseClick(outputType(*d, "DQ"), Qt::LeftButton);  // not restricted
   EXPECT_TRUE(state.selected_output_data_types[4]);
-  EXPECT_EQ(state.Console_data_warning.size(), 1u);
+  EXPECT_EQ(state.Console_data_warning.appends(), 1u);
   QTest::keyClick(d, Qt::Key_Escape);
 
   // ORI set before (as the sensor reported it): pressing IMU clears it.
@@ -274,7 +274,8 @@ TEST_F(SettingsDialogTest, SaveWithoutASensorLogsEveryCommandAndWritesNothing) {
   choose(*d, "accelerometer_limit_drop_down_widget", "30 g");
   QTest::mouseClick(button(*d, "settings_save_button"), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !openDialog(window, "Settings_container"); }));
-  const std::vector<std::string> sent(state.Console_data_sent.begin(), state.Console_data_sent.end());
+  // The list starts with its blank line.
+  const std::vector<std::string> sent(state.Console_data_sent.begin() + 1, state.Console_data_sent.end());
   EXPECT_EQ(sent, (std::vector<std::string>{"H > $SETODR,34,34\r\n", "H > $SETMAGUSE,1\r\n", "H > $SETACCELUSE,1\r\n",
                                             "H > $SETFILTERON,1\r\n", "H > $SETOUTCONF,0,0\r\n",
                                             "H > $SETACCELRANGE,30\r\n", "H > $SETGYRORANGE,4000\r\n"}));
@@ -329,7 +330,7 @@ TEST_F(SettingsDialogTest, InformationDialogWithAndWithoutASensor) {
   // Composed at opening: a later change does not show.
   state.device_model = kDeviceNotConnected;
   EXPECT_TRUE(d->findChild<QLabel*>("device_information_text")->text().startsWith("Device Model: ZIRN-Motion-T16"));
-  EXPECT_EQ(state.Console_data_sent.size(), 0u);
+  EXPECT_EQ(state.Console_data_sent.appends(), 0u);
 }
 
 }  // namespace
