@@ -4,6 +4,8 @@
 #include "connection/connect_sequence.h"
 #include "connection/device_session.h"
 #include "connection/port_scan.h"
+#include "connection/streaming_control.h"
+#include "app/update_hookup.h"
 #include "simulator/simulated_port_system.h"
 #include "state/app_state.h"
 
@@ -95,5 +97,29 @@ void BM_ConnectSequence(benchmark::State& st) {
       [](const zirn::AppState& state) { return state.Console_data_all.back() == "I > Sensor Connected.\r\n"; });
 }
 BENCHMARK(BM_ConnectSequence)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The Check For Updates button's port work with the sensor streaming: the
+// unlogged "$STOP" and the read that drops what the stream still sends.
+void BM_UpdateButtonStopsTheStream(benchmark::State& st) {
+  ensureApplication();
+  double stall = 0;
+  for (auto _ : st) {
+    zirn::DeviceSession session(threeSensors());
+    QCoro::waitFor(zirn::connectToSensor(session, "SIM1"));
+    zirn::startStreaming(session);
+    QElapsedTimer streaming;
+    streaming.start();
+    while (streaming.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const zirn::UpdatePortActions actions = zirn::updatePortActionsFor(session.link);
+    StallProbe probe;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QCoro::waitFor(actions.stopStreamSilently());
+    st.SetIterationTime(elapsed.nsecsElapsed() / 1e9);
+    stall = std::max(stall, probe.longestMs());
+  }
+  st.counters["longest_ui_stall_ms"] = stall;
+}
+BENCHMARK(BM_UpdateButtonStopsTheStream)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

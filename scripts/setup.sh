@@ -15,6 +15,7 @@ packages=(
   fonts-material-design-icons-iconfont fonts-dejavu-core
   xvfb xauth x11-utils imagemagick
   util-linux procps
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

@@ -2,11 +2,13 @@
 """Draws the application's pictures into assets/images.
 
 Six cube face pictures (a coloured square with the face's name and an arrow
-pointing to the picture's upper edge) and the three-axes picture of the
-attitude graph button. Standard library only, and the output is the same on
-every run, so the PNGs in the repository can be checked against this script:
+pointing to the picture's upper edge), the three-axes picture of the
+attitude graph button, and the application icon (assets/icons: PNGs at the
+desktop's sizes and the same drawing as SVG). Standard library only, and the
+output is the same on every run, so the files in the repository can be
+checked against this script:
 
-    python3 tools/draw_images.py [output folder]
+    python3 tools/draw_images.py [output folder for all of them]
 """
 
 import math
@@ -183,10 +185,133 @@ def axes_picture():
     return canvas
 
 
+# The application icon, in units of its edge (0..1), so the PNGs and the SVG
+# come from one drawing: a slate tile, a cube with three coloured faces (the
+# cube view's colours) and a white signal trace below it.
+ICON_SIZES = (48, 128, 256)
+ICON_TILE = (0.04, 0.04, 0.96, 0.96, 0.2)  # left, top, right, bottom, corner radius
+ICON_TILE_COLOUR = (0x3F, 0x43, 0x49)
+ICON_CUBE_CENTRE, ICON_CUBE_RADIUS = (0.5, 0.4), 0.25
+ICON_TRACE_WIDTH = 0.05
+ICON_TRACE_COLOUR = (255, 255, 255)
+
+
+def icon_cube_faces():
+    """(corners, colour) of the top, left and right faces."""
+    cx, cy = ICON_CUBE_CENTRE
+    r = ICON_CUBE_RADIUS
+    w = r * math.sqrt(3.0) / 2.0
+    top, bottom = (cx, cy - r), (cx, cy + r)
+    upper_left, upper_right = (cx - w, cy - r / 2), (cx + w, cy - r / 2)
+    lower_left, lower_right = (cx - w, cy + r / 2), (cx + w, cy + r / 2)
+    centre = (cx, cy)
+    return [([top, upper_right, centre, upper_left], FACES[2][2]),
+            ([upper_left, centre, bottom, lower_left], FACES[0][2]),
+            ([centre, upper_right, lower_right, bottom], FACES[1][2])]
+
+
+def icon_trace():
+    """Points of one and a half periods of a damped wave."""
+    points = []
+    steps = 24
+    for i in range(steps + 1):
+        t = i / steps
+        x = 0.17 + 0.66 * t
+        y = 0.8 - 0.075 * math.sin(3.0 * math.pi * t) * (1.0 - 0.45 * t)
+        points.append((round(x, 4), round(y, 4)))
+    return points
+
+
+def rounded_rect_test(left, top, right, bottom, radius):
+    def inside(x, y):
+        dx = max(left + radius - x, 0.0, x - (right - radius))
+        dy = max(top + radius - y, 0.0, y - (bottom - radius))
+        return dx * dx + dy * dy <= radius * radius and left <= x <= right and top <= y <= bottom
+    return inside
+
+
+def convex_test(corners):
+    def inside(x, y):
+        signs = []
+        for (ax, ay), (bx, by) in zip(corners, corners[1:] + corners[:1]):
+            signs.append((bx - ax) * (y - ay) - (by - ay) * (x - ax))
+        return all(v >= 0 for v in signs) or all(v <= 0 for v in signs)
+    return inside
+
+
+def polyline_test(points, half_width):
+    """Round caps and joins, like the SVG stroke; segments off the point are skipped cheaply."""
+    segments = [(a, b, segment_test(a, b, half_width)) for a, b in zip(points, points[1:])]
+
+    def inside(x, y):
+        for a, b, on_segment in segments:
+            if (min(a[0], b[0]) - half_width <= x <= max(a[0], b[0]) + half_width
+                    and min(a[1], b[1]) - half_width <= y <= max(a[1], b[1]) + half_width
+                    and on_segment(x, y)):
+                return True
+        return False
+    return inside
+
+
+def scaled(test, size):
+    return lambda x, y: test(x / size, y / size)
+
+
+def pixel_box(points, size, margin):
+    xs = [p[0] for p in points]
+    ys = [p[1] for p in points]
+    return (int(math.floor((min(xs) - margin) * size)), int(math.floor((min(ys) - margin) * size)),
+            int(math.ceil((max(xs) + margin) * size)) + 1, int(math.ceil((max(ys) + margin) * size)) + 1)
+
+
+def icon_picture(size):
+    canvas = Canvas(size, size)
+    left, top, right, bottom, radius = ICON_TILE
+    canvas.shape(scaled(rounded_rect_test(left, top, right, bottom, radius), size),
+                 pixel_box([(left, top), (right, bottom)], size, 0.0), ICON_TILE_COLOUR)
+    for corners, colour in icon_cube_faces():
+        canvas.shape(scaled(convex_test(corners), size), pixel_box(corners, size, 0.0), colour)
+    trace = icon_trace()
+    canvas.shape(scaled(polyline_test(trace, ICON_TRACE_WIDTH / 2), size),
+                 pixel_box(trace, size, ICON_TRACE_WIDTH), ICON_TRACE_COLOUR)
+    return canvas
+
+
+def icon_svg():
+    def number(v):
+        return ("%.4f" % (v * 256)).rstrip("0").rstrip(".")
+
+    def colour(c):
+        return "#%02x%02x%02x" % c
+
+    def points(ps):
+        return " ".join(number(x) + "," + number(y) for x, y in ps)
+
+    left, top, right, bottom, radius = ICON_TILE
+    lines = ['<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">',
+             '  <rect x="%s" y="%s" width="%s" height="%s" rx="%s" fill="%s"/>'
+             % (number(left), number(top), number(right - left), number(bottom - top), number(radius),
+                colour(ICON_TILE_COLOUR))]
+    for corners, face_colour in icon_cube_faces():
+        lines.append('  <polygon points="%s" fill="%s"/>' % (points(corners), colour(face_colour)))
+    lines.append('  <polyline points="%s" fill="none" stroke="%s" stroke-width="%s"'
+                 ' stroke-linecap="round" stroke-linejoin="round"/>'
+                 % (points(icon_trace()), colour(ICON_TRACE_COLOUR), number(ICON_TRACE_WIDTH)))
+    lines.append("</svg>")
+    return "\n".join(lines) + "\n"
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets", "images")
+    icon_folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets", "icons")
     os.makedirs(folder, exist_ok=True)
+    os.makedirs(icon_folder, exist_ok=True)
+    for size in ICON_SIZES:
+        canvas = icon_picture(size)
+        write_png(os.path.join(icon_folder, "app_icon_%d.png" % size), size, size, canvas.rows())
+    with open(os.path.join(icon_folder, "app_icon.svg"), "w", encoding="ascii", newline="\n") as f:
+        f.write(icon_svg())
     for file_name, name, colour in FACES:
         canvas = face_picture(name, colour)
         write_png(os.path.join(folder, file_name), canvas.width, canvas.height, canvas.rows())

@@ -5,6 +5,7 @@
 #include "connection/device_session.h"
 #include "console/widgets/console_panel.h"
 #include "app/follow_device_model.h"
+#include "app/port_access_notice.h"
 #include "visualization/widgets/graph_area.h"
 
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@ namespace zirn {
 
 MainWindow::MainWindow(DeviceSession& session, QWidget* parent) : QMainWindow(parent), session_(session) {
   followDeviceModel(session_);
+  explainPortAccess(session_, *this);
 
   setObjectName("ZirnGUI");
   setWindowTitle("ZIRN Device Manager");

@@ -10,4 +10,8 @@ std::string logFolderFor(const QString& documents_folder) {
   return (folder + "/ZIRN Device Manager").toStdString();
 }
 
+std::string chosenLogFolder(const QString& folder) {
+  return QDir::cleanPath(QDir(QDir::fromNativeSeparators(folder)).absolutePath()).toStdString();
+}
+
 }  // namespace zirn

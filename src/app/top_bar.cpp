@@ -1,10 +1,14 @@
 #include "app/top_bar.h"
 
-#include "look/theme.h"
 #include "connection/device_session.h"
-#include "connection/widgets/port_drop_down.h"
 #include "connection/widgets/go_stop_group.h"
+#include "connection/widgets/port_drop_down.h"
 #include "connection/widgets/scan_all_ports_button.h"
+#include "logging/csv_logger.h"
+#include "logging/widgets/logging_group.h"
+#include "look/theme.h"
+#include "settings/widgets/device_settings_buttons.h"
+#include "state/console_log.h"
 #include "visualization/widgets/visualization_group.h"
 
 #include <QHBoxLayout>
@@ -35,7 +39,14 @@ TopBar::TopBar(DeviceSession& session, QWidget* parent) : QWidget(parent), sessi
   row->addWidget(new VisualizationGroup(session_.state, this));            // 3
   row->addWidget(new GoStopGroup(session_, this));            // 4
   row->addWidget(place("Gyro_and_mag_calibration_container", this));  // 5
-  row->addWidget(place("logging_container", this));                // 6
+  AppState& state = session_.state;
+  logger_ = new CsvLogger(QString::fromStdString(state.log_folder), this);
+  connect(logger_, &CsvLogger::errorLine, this, [&state](const QString& line) { logError(state, line.toStdString()); });
+  // Every complete sample instant, as the stream receiver announces it.
+  connect(&session_.stream, &StreamReceiver::samplesDecoded, logger_, &CsvLogger::appendSamples);
+  row->addWidget(new LoggingGroup(
+      *logger_, [&state] { return state.id_reply; }, [&state] { return QString::fromStdString(state.log_folder); },
+      this));  // 6
 
   // 7: the rest of the width, content at the right end.
   auto* end = new QWidget(this);
@@ -45,8 +56,8 @@ TopBar::TopBar(DeviceSession& session, QWidget* parent) : QWidget(parent), sessi
   column->addWidget(new QLabel(QString(), end));
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
-  buttons->addWidget(place("information_button", end));
-  buttons->addWidget(place("settings_button", end));
+  buttons->addWidget(new InformationButton(session_, end));
+  buttons->addWidget(new SettingsButton(session_, end));
   column->addLayout(buttons);
   row->addWidget(end, 1);
 }

@@ -4,6 +4,7 @@
 
 namespace zirn {
 
+class CsvLogger;
 class DeviceSession;
 
 // The app bar's one row of groups, left to right. Each subsystem builds its
@@ -16,8 +17,12 @@ class TopBar : public QWidget {
   // The port scan's progress-dot counter; it carries over between scans.
   int progress_dots = 0;
 
+  // Takes every complete sample while logging is on.
+  CsvLogger& logger() const { return *logger_; }
+
  private:
   DeviceSession& session_;
+  CsvLogger* logger_ = nullptr;
 };
 
 }  // namespace zirn

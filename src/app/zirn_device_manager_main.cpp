@@ -1,4 +1,7 @@
+#include "app/demo_streaming.h"
+#include "app/desktop_identity.h"
 #include "app/startup.h"
+#include "app/update_hookup.h"
 #include "app/main_window.h"
 #include "serial/libserialport_port.h"
 #include "simulator/simulated_port_system.h"
@@ -7,9 +10,17 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLocale>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
+#include <QCoroTask>
+
+#include <algorithm>
 #include <cstdio>
+
+namespace {
+QString builtInOrNone(const QString& value) { return value.isEmpty() ? QStringLiteral("none") : value; }
+}  // namespace
 
 int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationName("zirn-device-manager");
@@ -22,7 +33,21 @@ int main(int argc, char* argv[]) {
   const QCommandLineOption help({"h", "help"}, "Displays help on commandline options.");
   const QCommandLineOption version({"v", "version"}, "Displays version information.");
   const QCommandLineOption simulate("simulate", "Offer two virtual sensors (SIM1, SIM2) instead of the serial ports.");
-  parser.addOptions({help, version, simulate});
+  const QCommandLineOption log_dir("log-dir", "Write CSV logs into <folder> instead of the documents folder.",
+                                   "folder");
+  // For unattended screenshots (scripts/screenshot.sh), so not in --help.
+  QCommandLineOption demo("demo", "Scan, connect to the first sensor found and stream.");
+  demo.setFlags(QCommandLineOption::HiddenFromHelp);
+  QCommandLineOption demo_press("demo-press", "With --demo: then press the top bar button named <name>.", "name");
+  demo_press.setFlags(QCommandLineOption::HiddenFromHelp);
+  const QCommandLineOption update_url(
+      "update-url", "Update server, https:// only (also ZIRN_UPDATE_URL). Built in: " + builtInOrNone(zirn::builtInUpdateOptions().url) + ".",
+      "url");
+  const QCommandLineOption update_ca(
+      "update-ca", "Extra trusted CA certificate (PEM) for the update server (also ZIRN_UPDATE_CA).", "file");
+  const QCommandLineOption update_pubkey(
+      "update-pubkey", "minisign public key that installers must be signed with (also ZIRN_UPDATE_PUBKEY).", "key");
+  parser.addOptions({help, version, simulate, log_dir, update_url, update_ca, update_pubkey, demo, demo_press});
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   // Unknown options may be the toolkit's own (-platform, …); it reads them later.
@@ -36,8 +61,15 @@ int main(int argc, char* argv[]) {
     return 0;
   }
 
+  const zirn::ResolvedUpdateSettings update_settings = zirn::resolveUpdateSettings(
+      {parser.value(update_url), parser.value(update_ca), parser.value(update_pubkey)},
+      QProcessEnvironment::systemEnvironment());
+  for (const QString& problem : update_settings.problems)
+    std::fprintf(stderr, "zirn-device-manager: %s\n", qPrintable(problem));
+
   QApplication app(argc, argv);
   QApplication::setApplicationName("ZIRN Device Manager");
+  zirn::announceDesktopIdentity(ZIRN_APP_ID);
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
   std::shared_ptr<zirn::PortSystem> ports;
@@ -48,9 +80,22 @@ int main(int argc, char* argv[]) {
   }
   zirn::DeviceSession session(ports);
   session.state.log_folder =
-      zirn::logFolderFor(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+      parser.isSet(log_dir)
+          ? zirn::chosenLogFolder(parser.value(log_dir))
+          : zirn::logFolderFor(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+
+  // The window opens after the update check, which gives up in a few seconds.
+  zirn::UpdateHookup updates(update_settings.settings, zirn::updatePortActionsFor(session.link));
+  QCoro::waitFor(updates.runStartupCheck());
 
   zirn::MainWindow window(session);
+  updates.attachTo(window);
   window.show();
+  if (parser.isSet(demo)) {
+    zirn::startDemoStreaming(window, [&session] {
+      const auto& lines = session.state.Console_data_all;
+      return std::find(lines.begin(), lines.end(), "I > Sensor Connected.\r\n") != lines.end();
+    }, parser.value(demo_press));
+  }
   return app.exec();
 }

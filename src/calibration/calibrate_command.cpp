@@ -1,5 +1,6 @@
 #include "calibration/calibrate_command.h"
 
+#include "state/app_state.h"
 #include "text/number_text.h"
 
 #include <cmath>
@@ -124,6 +125,16 @@ int runCalibrateCommand(const std::vector<std::string>& args, std::ostream& out,
     err << "zirn-calibrate: " << message << "\n";
     return 1;
   };
+  for (const std::string& arg : args) {
+    if (arg == "-h" || arg == "--help") {
+      out << kCalibrateUsage;
+      return 0;
+    }
+    if (arg == "-v" || arg == "--version") {
+      out << "zirn-calibrate " << kAppVersion << "\n";
+      return 0;
+    }
+  }
   if (args.size() != 1) return fail("usage: zirn-calibrate SAMPLES.csv");
   const std::string& path = args[0];
 

@@ -126,7 +126,7 @@ void applyStateInfo(AppState& state, const Reply& reply) {
 // the user is told to start again from a scan.
 void giveUp(DeviceSession& session) {
   session.link.close();
-  session.state.sensor_connected = false;
+  forgetConnection(session.state);
   logError(session.state, "Sensor did not answer correctly. Please scan and reconnect.\r\n");
 }
 
@@ -164,8 +164,9 @@ QCoro::Task<> connectToSensor(DeviceSession& session, std::string value) {
     logInformation(state, "Sensor Connected.\r\n");
     applyStateInfo(state, state_info);
     session.link.listen();
-  } catch (const PortError&) {
+  } catch (const PortError& e) {
     giveUp(session);
+    if (e.permissionDenied()) emit session.portAccessDenied(value);
   } catch (const ReplyError&) {
     giveUp(session);
   }

@@ -29,6 +29,8 @@ class DeviceSession : public QObject {
   void connecting();
   // The identity reply named the model of the sensor being connected.
   void modelIdentified(const std::string& model);
+  // A port could not be opened because the user may not access it.
+  void portAccessDenied(const std::string& port_name);
 };
 
 }  // namespace zirn

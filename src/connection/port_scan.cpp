@@ -63,8 +63,10 @@ QCoro::Task<> probe(DeviceSession& session, const std::string& port_name) {
   co_await waitFor(100ms);
   try {
     probe.open(port_name, PortConfig::scan());
-  } catch (const PortError&) {
-    // A port that opened but refused the settings is asked all the same.
+  } catch (const PortError& e) {
+    // A port that opened but refused the settings is asked all the same. One
+    // the user may not open is worth telling them how to fix.
+    if (e.permissionDenied()) emit session.portAccessDenied(port_name);
   }
   co_await waitFor(100ms);
   if (!probe.isOpen()) co_return;

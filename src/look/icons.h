@@ -16,6 +16,9 @@ inline constexpr char16_t view_in_ar = 0xe9fe;
 inline constexpr char16_t legend_toggle = 0xf11b;
 inline constexpr char16_t play_circle_filled = 0xe038;
 inline constexpr char16_t pause_circle_filled = 0xe035;
+inline constexpr char16_t update = 0xe923;
+inline constexpr char16_t settings = 0xe8b8;
+inline constexpr char16_t info = 0xe88e;
 }  // namespace icon
 
 // False when the font could not be loaded; icons then come out blank.

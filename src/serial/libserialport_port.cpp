@@ -28,7 +28,7 @@ std::string describe(sp_return result) {
 PortError portError(int result, const char* operation) {
   if (result == SP_ERR_FAIL) {
     char* message = sp_last_error_message();
-    PortError error(sp_last_error_code(), message ? message : operation);
+    PortError error = PortError::fromOsError(sp_last_error_code(), message ? message : operation);
     sp_free_error_message(message);
     return error;
   }
@@ -93,8 +93,16 @@ bool LibSerialPort::open() {
   if (!object_) return false;
   if (isOpen()) return true;  // opening again would lose the open descriptor
   std::lock_guard lock(object_->io);
-  return sp_open(object_->port, SP_MODE_READ_WRITE) == SP_OK;
+  const int result = sp_open(object_->port, SP_MODE_READ_WRITE);
+  if (result == SP_OK) {
+    open_failure_.reset();
+    return true;
+  }
+  open_failure_ = portError(result, "open");
+  return false;
 }
+
+PortError LibSerialPort::openFailure() const { return open_failure_ ? *open_failure_ : SerialPort::openFailure(); }
 
 bool LibSerialPort::isOpen() const {
   int handle = -1;

@@ -4,6 +4,7 @@
 #include "serial/serial_port.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ class LibSerialPort final : public SerialPort {
 
   const std::string& name() const override { return name_; }
   bool open() override;
+  // The library's code and message; the OS's errno for an OS refusal.
+  PortError openFailure() const override;
   bool isOpen() const override;
   void configure(const PortConfig& config) override;
   int write(std::string_view bytes) override;
@@ -40,6 +43,7 @@ class LibSerialPort final : public SerialPort {
 
   std::string name_;
   std::shared_ptr<SpPortObject> object_;
+  std::optional<PortError> open_failure_;
 };
 
 // listen() starts a thread that waits for receive-ready or error events (up

@@ -110,7 +110,7 @@ void SensorLink::open(const std::string& port_name, const PortConfig& config) {
   close();
   if (!ports_) throw PortError(-1, "no port system");
   std::shared_ptr<SerialPort> port = ports_->createPort(port_name);
-  if (!port->open()) throw PortError(-1, "could not open " + port_name);
+  if (!port->open()) throw port->openFailure();
   port_ = std::move(port);
   port_name_ = port_name;
   port_->configure(config);

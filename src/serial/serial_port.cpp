@@ -1,5 +1,7 @@
 #include "serial/serial_port.h"
 
+#include <cerrno>
+
 namespace zirn {
 
 namespace {
@@ -10,6 +12,13 @@ class SilentReader final : public PortReader {
   void close() override { emit ended(); }
 };
 }  // namespace
+
+PortError PortError::fromOsError(int os_error, const std::string& message) {
+  const bool denied = os_error == EACCES || os_error == EPERM;
+  return PortError(os_error, message, denied ? PortFailure::permissionDenied : PortFailure::other);
+}
+
+PortError SerialPort::openFailure() const { return PortError(-1, "could not open " + name()); }
 
 std::shared_ptr<PortReader> PlaceholderPort::makeReader(int) { return std::make_shared<SilentReader>(); }
 

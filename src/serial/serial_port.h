@@ -15,14 +15,25 @@
 
 namespace zirn {
 
+// Why a port operation was refused, where the user can do something about it.
+enum class PortFailure { other, permissionDenied };
+
 // A port operation the library refused, with the library's code and message.
 class PortError : public std::runtime_error {
  public:
-  PortError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+  PortError(int code, const std::string& message, PortFailure failure = PortFailure::other)
+      : std::runtime_error(message), code_(code), failure_(failure) {}
+  // `os_error` is the OS's errno; refused access (EACCES, EPERM) is told apart.
+  static PortError fromOsError(int os_error, const std::string& message);
+
   int code() const { return code_; }
+  PortFailure failure() const { return failure_; }
+  // The user may not open the port (on Linux: not in the dialout group).
+  bool permissionDenied() const { return failure_ == PortFailure::permissionDenied; }
 
  private:
   int code_;
+  PortFailure failure_;
 };
 
 struct PortConfig {
@@ -65,8 +76,10 @@ class SerialPort {
   virtual ~SerialPort() = default;
 
   virtual const std::string& name() const = 0;
-  // Callers ignore the flag; the first refused operation raises instead.
+  // False when the port did not open; openFailure() then says why.
   virtual bool open() = 0;
+  // Why the last open() failed; a plain failure where the port cannot tell.
+  virtual PortError openFailure() const;
   virtual bool isOpen() const = 0;
   virtual void configure(const PortConfig& config) = 0;            // throws PortError
   virtual int write(std::string_view bytes) = 0;                   // throws PortError

@@ -81,6 +81,23 @@ bool PtySensorServer::unplugged() const {
   return sensor_.unplugged();
 }
 
+SensorSettings PtySensorServer::settings() const {
+  std::lock_guard lock(mutex_);
+  return sensor_.settings();
+}
+
+SensorSettings PtySensorServer::savedSettings() const {
+  std::lock_guard lock(mutex_);
+  return sensor_.savedSettings();
+}
+
+void PtySensorServer::changeSensor(const std::function<void(VirtualSensor&)>& change) {
+  std::lock_guard lock(mutex_);
+  // Output made up to now is kept; the serving loop drops it if nobody listens.
+  sensor_.advanceTo(now(), true);
+  change(sensor_);
+}
+
 void PtySensorServer::run(const std::atomic<bool>& stop) {
   std::string pending;  // sent by the sensor, not yet taken by the terminal
   bool listened = false;

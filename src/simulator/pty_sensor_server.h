@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -39,6 +40,12 @@ class PtySensorServer {
 
   SensorCounters counters() const;
   bool unplugged() const;
+  SensorSettings settings() const;
+  // What the sensor stored with $SAVECAL: what it powers up with.
+  SensorSettings savedSettings() const;
+  // Runs `change` on the sensor, brought up to now, while it is not serving:
+  // fault switches, holding it still.
+  void changeSensor(const std::function<void(VirtualSensor&)>& change);
 
  private:
   double now() const;

@@ -86,6 +86,7 @@ void VirtualSensor::handleCommand(const Fields& f) {
 
   // Streaming
   if (name == "$GO" && args == 0) {
+    if (options_.faults.silent_after_go) silenced_ = true;
     if (!streaming_) startStream();
     return;
   }
@@ -161,9 +162,9 @@ void VirtualSensor::handleCommand(const Fields& f) {
   }
   if (name == "$GYCAL" && args == 0) {
     // The sensor measures its own gyroscope bias; no reply, the host asks
-    // with $GETCALINFO.
-    s.gyro_bias_estimate = SensorHardware::gyroBias();
-    s.gyro_calibrated = true;
+    // with $GETCALINFO. A turning device spoils the measurement.
+    s.gyro_calibrated = !model_.motion().moving();
+    if (s.gyro_calibrated) s.gyro_bias_estimate = SensorHardware::gyroBias();
     return;
   }
   if (name == "$SAVECAL" && args == 0) {

@@ -45,6 +45,7 @@ class MeasurementModel {
   Sample measure(double t, double dt, const SensorSettings& settings);
 
   const SensorMotion& motion() const { return motion_; }
+  SensorMotion& motion() { return motion_; }
   // The magnetometer's raw reading for a pose, without noise.
   static Eigen::Vector3d rawField(const Pose& pose);
   static double temperatureAt(double t);

@@ -28,9 +28,19 @@ Eigen::Matrix3d bodyToWorld(double roll, double pitch, double yaw) {
       .toRotationMatrix();
 }
 
+void SensorMotion::hold(double t) {
+  if (!held_since_) held_since_ = t;
+}
+
+void SensorMotion::release(double t) {
+  if (!held_since_) return;
+  time_held_ += std::max(0.0, t - *held_since_);
+  held_since_.reset();
+}
+
 Pose SensorMotion::at(double t) const {
-  if (still_) t = 0.0;
-  const double rate_scale = still_ ? 0.0 : 1.0;
+  t = still_ ? 0.0 : (held_since_ ? *held_since_ : t) - time_held_;
+  const double rate_scale = moving() ? 1.0 : 0.0;
   const Eigen::Matrix3d heading = Eigen::AngleAxisd(kHeading0 + kHeadingRate * t, Eigen::Vector3d::UnitZ()).toRotationMatrix();
   const Eigen::Matrix3d tip = Eigen::AngleAxisd(kTip0 + kTipRate * t, Eigen::Vector3d::UnitX()).toRotationMatrix();
   const Eigen::Matrix3d spin = Eigen::AngleAxisd(kSpin0 + kSpinRate * t, Eigen::Vector3d::UnitZ()).toRotationMatrix();

@@ -5,6 +5,8 @@
 
 #include <Eigen/Core>
 
+#include <optional>
+
 namespace zirn::sim {
 
 inline constexpr double kFieldStrengthMilliGauss = 480.0;
@@ -35,10 +37,19 @@ struct Pose {
 class SensorMotion {
  public:
   explicit SensorMotion(bool still = false) : still_(still) {}
+  // Asked for times from the last hold or release on.
   Pose at(double t) const;
+
+  // From t on the device lies still where it is, as a user holds it for a
+  // gyroscope calibration; released, it turns on from the same pose.
+  void hold(double t);
+  void release(double t);
+  bool moving() const { return !still_ && !held_since_; }
 
  private:
   bool still_;
+  std::optional<double> held_since_;
+  double time_held_ = 0.0;  // summed over earlier holds: the tumble's clock lags by it
 };
 
 }  // namespace zirn::sim

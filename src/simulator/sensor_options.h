@@ -3,6 +3,7 @@
 // it may be told to show.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -13,8 +14,17 @@ enum class SensorKind { Ahrs, ImuOnly };
 inline const std::string kAhrsModelName = "ZIRN-Motion-T16";
 inline const std::string kImuOnlyModelName = "ZIRN-Motion-T16-KX-M";
 
+// What one command's reply suffers, chosen by command name.
+enum class ReplyFault {
+  Refuse,    // "$ERR" instead, and the command does nothing
+  Withhold,  // the command acts, its reply never comes
+  Late,      // the reply leaves late_reply_delay_s late
+  Split,     // the reply leaves in two halves, split_gap_s apart
+};
+
 // Each switch is independent; probabilities are per reply or per burst of
-// output (one sample's lines or packet, or one reply).
+// output (one sample's lines or packet, or one reply). A test may change
+// them while the sensor runs (VirtualSensor::setFaults).
 struct SensorFaults {
   // The sensor disappears this many seconds after power-up: it stops
   // talking and the port reports the device as gone.
@@ -31,6 +41,12 @@ struct SensorFaults {
   double missing_reply_probability = 0.0;
   // Query replies carry extra fields that take them past 60 bytes.
   bool long_replies = false;
+  // By command name with its "$", e.g. {"$SETODR", ReplyFault::Refuse}.
+  std::map<std::string, ReplyFault> reply_faults;
+  double split_gap_s = 0.05;
+  // From the next "$GO" on the sensor sends nothing at all (no stream, no
+  // replies) while this stays set; it still hears and obeys commands.
+  bool silent_after_go = false;
 };
 
 struct SensorOptions {

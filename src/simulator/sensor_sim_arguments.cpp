@@ -25,7 +25,8 @@ bool readNumber(const QCommandLineParser& parser, const QString& name, double lo
 std::optional<SensorSimArguments> parseSensorSimArguments(const QStringList& arguments, QString& error) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
-      "Serves a virtual ZIRN sensor on a pseudo-terminal and prints the path to open it by.");
+      "Serves a virtual ZIRN sensor on a pseudo-terminal and prints the path to open it by.\n"
+      "While it runs, SIGUSR1 holds the device still (so $GYCAL succeeds) and SIGUSR2 lets it turn again.");
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addOptions({
@@ -46,6 +47,12 @@ std::optional<SensorSimArguments> parseSensorSimArguments(const QStringList& arg
       {"late-delay", "How late a late reply is, seconds (0.25).", "seconds"},
       {"missing", "Fault: a reply never sent, with this probability.", "p"},
       {"long-replies", "Fault: query replies longer than 60 bytes."},
+      {"refuse", "Fault: answer this command (e.g. SETODR) with $ERR and ignore it; repeatable.", "command"},
+      {"withhold", "Fault: obey this command (e.g. GETCALINFO) but never reply; repeatable.", "command"},
+      {"late-reply", "Fault: always reply late to this command; repeatable.", "command"},
+      {"split-reply", "Fault: send this command's reply in two halves; repeatable.", "command"},
+      {"split-gap", "Time between the halves of a split reply, seconds (0.05).", "seconds"},
+      {"silent-after-go", "Fault: send nothing at all from the first $GO on."},
       {"model-name", "Fault: report this model name instead.", "name"},
   });
   if (!parser.parse(arguments)) {
@@ -77,6 +84,17 @@ std::optional<SensorSimArguments> parseSensorSimArguments(const QStringList& arg
   o.streaming = parser.isSet("streaming");
   o.still = parser.isSet("still");
   o.faults.long_replies = parser.isSet("long-replies");
+  o.faults.silent_after_go = parser.isSet("silent-after-go");
+  const std::pair<const char*, ReplyFault> reply_fault_options[] = {{"refuse", ReplyFault::Refuse},
+                                                                    {"withhold", ReplyFault::Withhold},
+                                                                    {"late-reply", ReplyFault::Late},
+                                                                    {"split-reply", ReplyFault::Split}};
+  for (const auto& [option, fault] : reply_fault_options) {
+    for (QString command : parser.values(option)) {
+      if (!command.startsWith('$')) command.prepend('$');
+      o.faults.reply_faults[command.toUpper().toStdString()] = fault;
+    }
+  }
 
   double rate = 0.0, mask = -1.0, seed = -1.0, unplug = -1.0;
   SensorFaults& f = o.faults;
@@ -88,6 +106,7 @@ std::optional<SensorSimArguments> parseSensorSimArguments(const QStringList& arg
       !readNumber(parser, "cut", 0, 1, f.cut_probability, error) ||
       !readNumber(parser, "late", 0, 1, f.late_reply_probability, error) ||
       !readNumber(parser, "late-delay", 0, 60, f.late_reply_delay_s, error) ||
+      !readNumber(parser, "split-gap", 0, 60, f.split_gap_s, error) ||
       !readNumber(parser, "missing", 0, 1, f.missing_reply_probability, error)) {
     return std::nullopt;
   }

@@ -312,6 +312,22 @@ SensorSettings SimulatedPortSystem::settings(const std::string& port) const {
   return l.sensor.settings();
 }
 
+SensorSettings SimulatedPortSystem::savedSettings(const std::string& port) const {
+  SimulatedLink& l = link(port);
+  std::lock_guard lock(l.mutex);
+  return l.sensor.savedSettings();
+}
+
+void SimulatedPortSystem::changeSensor(const std::string& port, const std::function<void(VirtualSensor&)>& change) {
+  SimulatedLink& l = link(port);
+  {
+    std::lock_guard lock(l.mutex);
+    l.pump();
+    change(l.sensor);
+  }
+  l.changed.notify_all();
+}
+
 bool SimulatedPortSystem::streaming(const std::string& port) const {
   SimulatedLink& l = link(port);
   std::lock_guard lock(l.mutex);

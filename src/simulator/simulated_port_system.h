@@ -8,6 +8,7 @@
 #include "simulator/sensor_settings.h"
 #include "simulator/virtual_sensor.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,7 +44,12 @@ class SimulatedPortSystem final : public PortSystem {
   // For tests, by port name (std::out_of_range for other names).
   SensorCounters counters(const std::string& port) const;
   SensorSettings settings(const std::string& port) const;
+  // What the sensor stored with $SAVECAL: what it powers up with.
+  SensorSettings savedSettings(const std::string& port) const;
   bool streaming(const std::string& port) const;
+  // Runs `change` on the sensor, brought up to now, while nothing else
+  // touches it: fault switches, holding it still.
+  void changeSensor(const std::string& port, const std::function<void(VirtualSensor&)>& change);
   // Pulls the cable: open handles fail, listening readers report an error.
   void unplug(const std::string& port);
   // Plugs it back in: the sensor powers up with its saved settings.

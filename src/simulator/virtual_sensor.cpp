@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace zirn::sim {
 
@@ -84,7 +85,25 @@ void VirtualSensor::endLine() {
   for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
     fields.push_back(line.substr(start, comma - start));
   fields.push_back(line.substr(start));
+
+  const auto fault = options_.faults.reply_faults.find(fields[0]);
+  if (fault != options_.faults.reply_faults.end() && fault->second == ReplyFault::Refuse) {
+    reply("$ERR");
+    return;
+  }
+  if (fault != options_.faults.reply_faults.end()) reply_fault_ = fault->second;
   handleCommand(fields);
+  reply_fault_.reset();
+}
+
+void VirtualSensor::setFaults(SensorFaults faults) { options_.faults = std::move(faults); }
+
+void VirtualSensor::holdStill(bool still) {
+  if (still) {
+    model_.motion().hold(now_);
+  } else {
+    model_.motion().release(now_);
+  }
 }
 
 void VirtualSensor::finishCoefficientBlock() {
@@ -104,18 +123,27 @@ void VirtualSensor::finishCoefficientBlock() {
 
 void VirtualSensor::reply(std::string text, bool query) {
   const SensorFaults& f = options_.faults;
+  const std::optional<ReplyFault> fault = std::exchange(reply_fault_, std::nullopt);
+  if (fault == ReplyFault::Withhold) return;
   if (chance(f.missing_reply_probability)) return;
   double due = now_ + kReplyLatency;
-  if (chance(f.late_reply_probability)) due += f.late_reply_delay_s;
+  if (chance(f.late_reply_probability) || fault == ReplyFault::Late) due += f.late_reply_delay_s;
   if (query && f.long_replies) {
     while (text.size() < 88) text += ",0";
   }
   text += "\r\n";
   ++counters_.replies_sent;
+  if (fault == ReplyFault::Split) {
+    const std::size_t half = text.size() / 2;
+    send(due, text.substr(0, half));
+    send(due + f.split_gap_s, text.substr(half));
+    return;
+  }
   send(due, std::move(text));
 }
 
 void VirtualSensor::send(double due, std::string bytes) {
+  if (silenced()) return;
   if (!outbox_.empty()) due = std::max(due, outbox_.back().due);  // never overtakes
   const SensorFaults& f = options_.faults;
   if (chance(f.garbage_probability)) {
@@ -148,7 +176,7 @@ void VirtualSensor::runSamples(double until, bool listened) {
     // Nobody hears them: count them, skip the work.
     const auto due = (long long)std::floor((until - stream_start_) / period);
     if (due > stream_index_) {
-      if (mask) counters_.samples_sent += due - stream_index_;
+      if (mask && !silenced()) counters_.samples_sent += due - stream_index_;
       stream_index_ = due;
       last_sample_time_ = stream_start_ + double(due) * period;
     }
@@ -158,7 +186,7 @@ void VirtualSensor::runSamples(double until, bool listened) {
     ++stream_index_;
     const double dt = t - last_sample_time_;
     last_sample_time_ = t;
-    if (!mask) continue;
+    if (!mask || silenced()) continue;
     const Sample sample = model_.measure(t, dt, settings_);
     send(t, settings_.high_speed ? binaryPacket(sample, mask) : textSample(sample, mask));
     ++counters_.samples_sent;
@@ -229,6 +257,7 @@ void VirtualSensor::powerCycle() {
   line_overflow_ = false;
   block_started_.reset();
   block_.clear();
+  silenced_ = false;
   settings_ = saved_;
   if (options_.streaming) startStream();
 }

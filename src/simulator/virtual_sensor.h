@@ -55,6 +55,16 @@ class VirtualSensor {
   const SensorOptions& options() const { return options_; }
   const SensorMotion& motion() const { return model_.motion(); }
 
+  // Fault switches for what happens from now on. unplug_after_s counts only
+  // at power-up.
+  const SensorFaults& faults() const { return options_.faults; }
+  void setFaults(SensorFaults faults);
+  // Holds the device still (or lets it turn again) from now on: $GYCAL
+  // succeeds only while it lies still.
+  void holdStill(bool still);
+  // True once "$GO" found silent_after_go set, until power-up.
+  bool silenced() const { return silenced_ && options_.faults.silent_after_go; }
+
  private:
   struct Burst {
     double due;
@@ -93,6 +103,8 @@ class VirtualSensor {
   bool line_overflow_ = false;
   std::optional<double> block_started_;  // reading $SETCALIBCOEFF's raw bytes
   std::string block_;
+  std::optional<ReplyFault> reply_fault_;  // for the command being handled
+  bool silenced_ = false;
 };
 
 }  // namespace zirn::sim

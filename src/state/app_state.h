@@ -50,8 +50,8 @@ struct AppState {
   std::vector<std::string> state_info_array{" "};
   double odr = 51.0;
   double odr_selected = 51.0;
-
-  long long odr_divider = 0;
+  double odr_edit = 51.0;
+  long long odr_divider = 20;  // the sensor starts at 1024 / 20 Hz
   std::string odr_label = "Set ODR";
   // How the sensor streams; `none` until its state reply said.
   StreamMode stream_mode = StreamMode::none;

@@ -1,6 +1,7 @@
 #include "state/workflow_wait.h"
 
-#include <QCoroTimer>
+#include <QCoroSignal>
+#include <QTimer>
 
 namespace zirn {
 
@@ -13,7 +14,12 @@ double workflowTimeScale() { return g_scale; }
 
 QCoro::Task<> waitFor(std::chrono::milliseconds duration) {
   const auto scaled = std::chrono::milliseconds(static_cast<long long>(duration.count() * g_scale));
-  co_await QCoro::sleepFor(scaled);
+  // A precise timer: a coarse one may end a stated pause up to 5 % early.
+  QTimer timer;
+  timer.setTimerType(Qt::PreciseTimer);
+  timer.setSingleShot(true);
+  timer.start(scaled);
+  co_await qCoro(&timer, &QTimer::timeout);
 }
 
 }  // namespace zirn

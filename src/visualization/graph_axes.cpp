@@ -68,13 +68,15 @@ AxisSettings drawableAxis(AxisSettings axis) {
   return axis;
 }
 
-double labelInterval(const AxisSettings& axis, double length_px, int labels_per_100px) {
+double labelInterval(const AxisSettings& axis, double length_px, double label_extent_px) {
   const double span = axis.max - axis.min;
-  if (!(axis.interval > 0) || !(span > 0)) return axis.interval;
-  const double allowed = std::max(2.0, std::floor(length_px / 100 * labels_per_100px));
-  // A hair of slack so that 2.56 / 0.32 counts as 8 steps, not 8.000001.
-  const double multiple = std::ceil(span / (axis.interval * (allowed - 1)) - 1e-9);
-  return axis.interval * std::max(1.0, multiple);
+  if (!(axis.interval > 0) || !(span > 0) || !(length_px > 0)) return axis.interval;
+  const double step_px = axis.interval / span * length_px;
+  // A hair of slack so that labels that just touch count as fitting.
+  const double multiple = std::ceil(label_extent_px / step_px - 1e-9);
+  // Never so sparse that the maximum loses its label to the minimum's.
+  const double widest = std::ceil(span / axis.interval - 1e-9);
+  return axis.interval * std::clamp(multiple, 1.0, std::max(1.0, widest));
 }
 
 namespace {

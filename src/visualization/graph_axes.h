@@ -33,10 +33,11 @@ AxisSettings attitudeValueAxis(const AppState& state);
 // positive interval. An odr or a range limit of 0 would give none of these.
 AxisSettings drawableAxis(AxisSettings axis);
 
-// The label interval actually used on an axis `length_px` long that may carry
-// at most `labels_per_100px` labels per 100 px: the stated interval, or the
-// smallest whole multiple of it that keeps the labels apart.
-double labelInterval(const AxisSettings& axis, double length_px, int labels_per_100px);
+// The label interval actually used on an axis `length_px` long whose labels
+// each take `label_extent_px` along it: the stated interval while the labels
+// fit side by side, otherwise the smallest whole multiple of it that keeps
+// them apart (at least both ends).
+double labelInterval(const AxisSettings& axis, double length_px, double label_extent_px);
 
 struct AxisLabel {
   double value;

@@ -76,13 +76,11 @@ TimeWindow applyOldest(TimeWindow window, double seconds, double odr) {
 }
 
 TimeWindow applyNewest(TimeWindow window, double seconds) {
-  window.newest = std::max(-seconds, window.oldest + 1);
-  if (window.newest > 0) {
-    // The oldest edge lay less than 1 s back (a rate above 256 Hz): keep the
-    // window out of the future and widen it backwards instead.
-    window.newest = 0;
-    window.oldest = std::min(window.oldest, -1.0);
-  }
+  // The oldest edge may lie less than 1 s back (a rate above 256 Hz, where
+  // the samples span less): then the window stays as narrow as it was rather
+  // than reaching into the future.
+  window.newest = std::min(std::max(-seconds, window.oldest + 1), 0.0);
+  if (window.oldest >= window.newest) window.oldest = window.newest - 1;
   return window;
 }
 

@@ -34,9 +34,10 @@ struct TimeWindow {
   friend bool operator==(const TimeWindow&, const TimeWindow&) = default;
 };
 
-// The window after applying N seconds to one edge. Both keep the window at
-// least 1 s wide and its newest edge at 0 or below, also above 256 Hz where
-// the samples span less than a second.
+// The window after applying N seconds to one edge. Both keep the newest edge
+// at 0 or below and the window neither empty nor reversed; applying an edge
+// makes it at least 1 s wide, except that above 256 Hz, where the samples
+// span less than a second, applying Newest keeps a narrower window as it is.
 TimeWindow applyOldest(TimeWindow window, double seconds, double odr);
 TimeWindow applyNewest(TimeWindow window, double seconds);
 

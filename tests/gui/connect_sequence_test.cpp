@@ -171,7 +171,6 @@ struct BadAnswer {
   std::string name;
   SensorScript sensor;
   std::string refused_write;
-  std::string kept_model;  // what step 11 left behind
 };
 
 class ConnectSequenceFails : public ConnectSequence, public ::testing::WithParamInterface<BadAnswer> {};
@@ -186,7 +185,10 @@ TEST_P(ConnectSequenceFails, ClosesThePortAndSaysSo) {
   EXPECT_FALSE(sensor->isOpen());
   EXPECT_FALSE(state.sensor_connected);
   EXPECT_FALSE(state.port_dropdown_enabled);
-  EXPECT_EQ(state.device_model, bad.kept_model);
+  // No half-read identity is left for the information dialog to show.
+  EXPECT_EQ(state.device_model, kDeviceNotConnected);
+  EXPECT_EQ(state.firmware_version, kDeviceNotConnected);
+  EXPECT_EQ(state.serial_number, kDeviceNotConnected);
   EXPECT_EQ(countLines(state.Console_data_all, testing::kConnectedLine), 0);
   EXPECT_EQ(state.Console_data_all.back(), testing::kNoAnswerLine);
   EXPECT_EQ(state.Console_data_error.back(), testing::kNoAnswerLine);
@@ -199,16 +201,43 @@ TEST_P(ConnectSequenceFails, ClosesThePortAndSaysSo) {
 INSTANTIATE_TEST_SUITE_P(
     Replies, ConnectSequenceFails,
     ::testing::Values(
-        BadAnswer{"no_identity", {.model = ""}, "", "--Device Not Connected--"},
-        BadAnswer{"identity_without_serial", {.model = "ZIRN-Motion-T16,2.4.1\r\n$X"}, "", "ZIRN-Motion-T16"},
-        BadAnswer{"state_without_mask", {.state_info = "$STATEINFO,100,LS\r\n"}, "", "ZIRN-Motion-T16"},
-        BadAnswer{"mask_not_a_number", {.state_info = "$STATEINFO,100,LS,x3,Y,N,1,1,0\r\n"}, "", "ZIRN-Motion-T16"},
-        BadAnswer{"range_not_a_number", {.accel_range = "$ACCELRANGE,16g\r\n"}, "", "ZIRN-Motion-T16"},
-        BadAnswer{"five_parameters", {.accel_params = "$ACCELPARAMS,0,0,0,1,1\r\n"}, "", "ZIRN-Motion-T16"},
-        BadAnswer{"state_without_flags", {.state_info = "$STATEINFO,100,LS,3,Y\r\n"}, "", "ZIRN-Motion-T16"},
-        BadAnswer{"rate_of_zero", {.state_info = "$STATEINFO,0,LS,3,Y,N,1,1,0\r\n"}, "", "ZIRN-Motion-T16"},
-        BadAnswer{"refused_write", {}, "$GETGYRORANGE\r\n", "ZIRN-Motion-T16"}),
+        BadAnswer{"no_identity", {.model = ""}, ""},
+        BadAnswer{"identity_without_serial", {.model = "ZIRN-Motion-T16,2.4.1\r\n$X"}, ""},
+        BadAnswer{"state_without_mask", {.state_info = "$STATEINFO,100,LS\r\n"}, ""},
+        BadAnswer{"mask_not_a_number", {.state_info = "$STATEINFO,100,LS,x3,Y,N,1,1,0\r\n"}, ""},
+        BadAnswer{"range_not_a_number", {.accel_range = "$ACCELRANGE,16g\r\n"}, ""},
+        BadAnswer{"five_parameters", {.accel_params = "$ACCELPARAMS,0,0,0,1,1\r\n"}, ""},
+        BadAnswer{"state_without_flags", {.state_info = "$STATEINFO,100,LS,3,Y\r\n"}, ""},
+        BadAnswer{"rate_of_zero", {.state_info = "$STATEINFO,0,LS,3,Y,N,1,1,0\r\n"}, ""},
+        BadAnswer{"refused_write", {}, "$GETGYRORANGE\r\n"}),
     [](const auto& info) { return info.param.name; });
+
+// The console says the same whatever failed; only a port the user may not
+// open is reported further, for the app to explain.
+TEST_F(ConnectSequence, OnlyARefusedAccessIsReportedAsSuch) {
+  struct Case {
+    const char* name;
+    bool refuse_access, refuse_open;
+    const char* refused_write;
+    int reports;
+  };
+  for (const Case& c : {Case{"access", true, false, "", 1}, Case{"busy", false, true, "", 0},
+                        Case{"write", false, false, "$GETID\r\n", 0}}) {
+    SCOPED_TRACE(c.name);
+    testing::scriptSensor(*sensor);
+    sensor->refuse_access = c.refuse_access;
+    sensor->refuse_open = c.refuse_open;
+    sensor->refuse_write_of = c.refused_write;
+    std::vector<std::string> reported;
+    auto watch = QObject::connect(&session, &DeviceSession::portAccessDenied,
+                                  [&](const std::string& port) { reported.push_back(port); });
+    connect("COM5");
+    QObject::disconnect(watch);
+    EXPECT_EQ(reported, std::vector<std::string>(c.reports, "COM5"));
+    EXPECT_EQ(state.Console_data_all.back(), testing::kNoAnswerLine);
+    EXPECT_FALSE(state.sensor_connected);
+  }
+}
 
 TEST_F(ConnectSequence, AStateReplyLongerThan60BytesIsCutAndItsTailReadNext) {
   const std::string long_state = "$STATEINFO,100,LS,3,Y,N,1,1,0,padding-padding-padding-padding\r\n";

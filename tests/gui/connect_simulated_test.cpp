@@ -233,7 +233,8 @@ TEST_F(SimulatedSensors, RepliesLongerThanTheReadAreCut) {
   ASSERT_TRUE(testing::choosePort(window, "ZIRN-Motion-T16 (SIM5)"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return state.Console_data_all.back() == testing::kNoAnswerLine; }, 5000));
   EXPECT_EQ(state.id_reply, "$ID,ZIRN-Motion-T16,1.4.2,ZM16001042,0,0,0,0,0,0,0,0,0,0,0,0");
-  EXPECT_EQ(state.serial_number, "ZM16001042");
+  // The connection failed, so no identity of it is kept.
+  EXPECT_EQ(state.serial_number, kDeviceNotConnected);
   // The state reply's read began with the rest of the identity reply, so
   // its fields are not the state's: the rate reads as 0 and is refused.
   EXPECT_EQ(state.state_info_reply.size(), 60u);

@@ -6,6 +6,7 @@
 #include "simulator/simulated_port_system.h"
 #include "state/app_state.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 // Readable QString in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -120,6 +123,40 @@ TEST(ConsolePanel, FiltersAreExclusiveAndAClickedTickStays) {
   EXPECT_EQ(p.state.console_filter, ConsoleFilter::sent);
   EXPECT_NE(p.state.console_filter, ConsoleFilter::error);
   EXPECT_EQ(p.rows(), QStringList{" "});
+}
+
+// Every way of changing a box, not only a mouse click, applies its filter.
+TEST(ConsolePanel, FilterBoxesChangedWithoutAClickApplyTheirFilter) {
+  const struct {
+    const char* way;
+    std::function<void(QCheckBox*)> change;
+  } ways[] = {
+      {"setChecked", [](QCheckBox* box) { box->setChecked(!box->isChecked()); }},
+      {"space key", [](QCheckBox* box) { QTest::keyClick(box, Qt::Key_Space); }},
+      {"accessible toggle",
+       [](QCheckBox* box) {
+         QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(box);
+         ASSERT_NE(a11y, nullptr);
+         ASSERT_NE(a11y->actionInterface(), nullptr);
+         a11y->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    Panel p;
+    logError(p.state, "Data Corrupted!\r\n");
+    way.change(p.filter(4));
+    EXPECT_EQ(p.state.console_filter, ConsoleFilter::error);
+    EXPECT_NE(p.state.console_filter, ConsoleFilter::all);
+    EXPECT_FALSE(p.filter(0)->isChecked());
+    EXPECT_EQ(p.rows(), (QStringList{" ", "E > Data Corrupted!"}));
+
+    // Clearing the ticked box would show no list: it stays ticked.
+    way.change(p.filter(4));
+    EXPECT_TRUE(p.filter(4)->isChecked());
+    EXPECT_EQ(p.state.console_filter, ConsoleFilter::error);
+    EXPECT_EQ(p.rows(), (QStringList{" ", "E > Data Corrupted!"}));
+  }
 }
 
 // The panel talking to a virtual sensor on its simulated port.

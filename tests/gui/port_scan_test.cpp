@@ -10,7 +10,9 @@
 #include "top_bar_driver.h"
 #include "workflow_clock.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,59 @@ TEST_F(PortScan, ChoosingTheFoundSensorConnectsAndDisablesTheDropDown) {
   EXPECT_EQ(combo->placeholderText(), "ZIRN-Motion-T16 (COM5)");
   EXPECT_EQ(combo->currentIndex(), -1);
   EXPECT_EQ(state.serial_number, "ZM160042");
+}
+
+TEST_F(PortScan, BeforeTheFirstScanTheBoxShowsAHintThatIsNoEntry) {
+  QComboBox* combo = testing::portDropDown(window);
+  EXPECT_EQ(combo->placeholderText(), "No sensor, press Scan");
+  EXPECT_EQ(combo->currentIndex(), -1);
+  EXPECT_EQ(combo->findText("No sensor, press Scan"), -1);
+  EXPECT_FALSE(combo->isEnabled());
+  EXPECT_EQ(state.selected_port_label, "");
+
+  sensorOn("COM5", "ZIRN-Motion-T16");
+  ASSERT_TRUE(testing::scanAllPorts(window));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return combo->placeholderText() == "Choose COM Port"; }));
+}
+
+// Wheel, arrows, paging and typing over the closed box, one after another.
+void scrollAndKeyOverTheClosedBox(QComboBox* combo) {
+  for (const int delta : {-120, 120, -120}) {
+    const QPointF at = QRectF(combo->rect()).center();
+    QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &wheel);
+  }
+  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home,
+                            Qt::Key_Z, Qt::Key_Return})
+    QTest::keyClick(combo, key);
+}
+
+TEST_F(PortScan, ScrollingOrArrowsOverTheClosedBoxConnectNothing) {
+  auto ahrs = sensorOn("COM5", "ZIRN-Motion-T16");
+  auto imu = sensorOn("COM6", "ZIRN-Motion-T16-KX-M");
+  ASSERT_TRUE(testing::scanAllPorts(window));
+  QComboBox* combo = testing::portDropDown(window);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return combo->isEnabled(); }));
+  const int opens = ahrs->opens + imu->opens;
+
+  scrollAndKeyOverTheClosedBox(combo);
+  QTest::qWait(100);
+  EXPECT_EQ(ahrs->opens + imu->opens, opens);
+  EXPECT_EQ(testing::countLines(state.Console_data_all, testing::kConnectedLine), 0);
+  EXPECT_TRUE(state.port_dropdown_enabled);
+  EXPECT_TRUE(combo->isEnabled());
+  EXPECT_EQ(combo->placeholderText(), "Choose COM Port");
+  EXPECT_FALSE(combo->view()->isVisible());
+
+  // Enter on an entry of the opened list is a choice.
+  QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }));
+  combo->view()->setCurrentIndex(combo->model()->index(1, 0));
+  QTest::keyClick(combo->view(), Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.Console_data_all.back() == testing::kConnectedLine; }));
+  EXPECT_EQ(state.selected_port_name, "COM6");
+  EXPECT_EQ(imu->opens, 2);
 }
 
 TEST_F(PortScan, ScanningWhileConnectedEndsTheConnectionFirst) {

@@ -307,6 +307,37 @@ TEST(SimulatedPortSystem, CountsCommandsLinkChecksAndSamples) {
   EXPECT_EQ(system.settings("SIM2").output_mask, 1);
 }
 
+TEST(SimulatedPortSystem, FaultSwitchesChangeWhileThePortIsOpen) {
+  SimulatedPortSystem system;
+  auto port = openPort(system, "SIM1");
+  EXPECT_EQ(port->read(60, 100), "");
+  port->write("$SETODR,64,64\r\n");
+  EXPECT_EQ(port->read(60, 100), "$OK\r\n");
+
+  system.changeSensor("SIM1", [](VirtualSensor& sensor) {
+    SensorFaults faults = sensor.faults();
+    faults.reply_faults["$SETODR"] = ReplyFault::Refuse;
+    faults.reply_faults["$GETCALINFO"] = ReplyFault::Withhold;
+    sensor.setFaults(faults);
+  });
+  port->write("$SETODR,32,32\r\n");
+  EXPECT_EQ(port->read(60, 100), "$ERR\r\n");
+  port->write("$GETCALINFO\r\n");
+  EXPECT_EQ(port->read(14, 300), "");
+  EXPECT_EQ(system.settings("SIM1").ls_divider, 64);
+
+  system.changeSensor("SIM1", [](VirtualSensor& sensor) {
+    sensor.setFaults({});
+    sensor.holdStill(true);
+  });
+  port->write("$GYCAL\r\n$GETCALINFO\r\n");
+  EXPECT_EQ(port->read(14, 100), "$CALINFO,1,0\r\n");
+  port->write("$SAVECAL\r\n");
+  EXPECT_EQ(port->read(60, 100), "$OK\r\n");
+  EXPECT_TRUE(system.savedSettings("SIM1").gyro_calibrated);
+  EXPECT_EQ(system.savedSettings("SIM1").ls_divider, 64);
+}
+
 TEST(SimulatedPortSystem, ClosedPortLosesWhatTheSensorSends) {
   SimulatedPortSystem system;
   auto port = openPort(system, "SIM1");

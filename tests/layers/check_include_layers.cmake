@@ -3,13 +3,16 @@
 # higher one. Run as a test: cmake -DSOURCE_DIR=<src> -P check_include_layers.cmake
 #
 # Layers, bottom up:
-#   text, look                 number and byte texts; colours, theme, icons
+#   text, look                 number and byte texts; colours, theme, icons,
+#                              the shapes of groups and dialog buttons
 #   state                      the state parts
 #   serial, calibration,       the link, decoders and commands; calibration
-#   simulator                  maths; the virtual sensor
+#   simulator                  maths and the command lines its steps send
+#                              (calibration may use serial, not the reverse);
+#                              the virtual sensor
 #   connection, console,       workflows and the logic under each group of
-#   visualization, settings,   widgets
-#   logging, update
+#   visualization, settings,   widgets; platform: the desktop's file and
+#   logging, update, platform  folder opener
 #   <folder>/widgets           widgets: their folder's logic, what it may
 #                              include, and the shared look
 #   app                        the application: anything
@@ -20,14 +23,15 @@ set(allowed_text "")
 set(allowed_look "")
 set(allowed_state "text;look")
 set(allowed_serial "state;text")
-set(allowed_calibration "state;text")
+set(allowed_calibration "serial;state;text")
 set(allowed_simulator "serial;text")
 set(allowed_connection "serial;calibration;state;text")
 set(allowed_console "connection;serial;state;text")
 set(allowed_visualization "serial;state;text;look")
-set(allowed_settings "connection;serial;calibration;state;text")
-set(allowed_logging "connection;serial;calibration;state;text")
-set(allowed_update "connection;serial;state;text")
+set(allowed_settings "connection;serial;calibration;state;text;platform")
+set(allowed_logging "connection;serial;calibration;state;text;platform")
+set(allowed_update "connection;serial;state;text;platform")
+set(allowed_platform "state;text")
 set(allowed_app "*")
 
 if(NOT SOURCE_DIR)

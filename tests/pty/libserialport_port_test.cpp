@@ -108,6 +108,26 @@ TEST_F(PtyPort, AClosedPortRefusesWithAPortError) {
   port->close();
 }
 
+// Why a port did not open, as the OS said it: only refused access is the
+// user's to fix (the dialout group).
+TEST_F(PtyPort, AnOpenRefusedForPermissionSaysSo) {
+  device->refuseAccess();
+  EXPECT_FALSE(port->open());
+  EXPECT_FALSE(port->isOpen());
+  const PortError failure = port->openFailure();
+  EXPECT_EQ(failure.code(), EACCES);
+  EXPECT_TRUE(failure.permissionDenied());
+  EXPECT_STREQ(failure.what(), std::strerror(EACCES));
+}
+
+TEST_F(PtyPort, APortThatVanishedBeforeItOpenedIsNoPermissionMatter) {
+  device.reset();
+  EXPECT_FALSE(port->open());
+  const PortError failure = port->openFailure();
+  EXPECT_EQ(failure.code(), ENOENT);
+  EXPECT_FALSE(failure.permissionDenied());
+}
+
 TEST_F(PtyPort, WrittenCommandArrivesByteForByte) {
   openLink();
   EXPECT_EQ(port->write(wireBytes(u"$GO\r\n")), 5);

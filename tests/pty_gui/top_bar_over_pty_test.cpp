@@ -5,11 +5,14 @@
 #include "serial/libserialport_port.h"
 #include "simulator/pty_sensor_server.h"
 #include "console_probe.h"
+#include "plugged_sensor.h"
 #include "connection/device_session.h"
 #include "state/app_state.h"
 #include "top_bar_driver.h"
 #include "virtual_tty.h"
 #include "workflow_clock.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -19,19 +22,7 @@ namespace {
 using testing::countLines;
 using testing::VirtualTty;
 
-// A virtual sensor behind a port that libserialport lists and opens.
-struct PluggedSensor {
-  explicit PluggedSensor(const sim::SensorOptions& options) : server(options, device.deviceFd()) { server.start(); }
-  // The cable is pulled: the device's end of the line goes away.
-  void unplug() {
-    server.stop();
-    device.hangUp();
-  }
-  QString entry(const std::string& model) const { return QString::fromStdString(model + " (" + device.name() + ")"); }
-
-  VirtualTty device;
-  sim::PtySensorServer server;
-};
+using testing::PluggedSensor;
 
 class TopBarOverPty : public ::testing::Test {
  protected:
@@ -42,6 +33,19 @@ class TopBarOverPty : public ::testing::Test {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   }
+
+  // Offers `port` in the drop-down and chooses it; returns once the
+  // attempt failed (its error line came).
+  void failToConnect(const std::string& port) {
+    const std::string label = "ZIRN-Motion-T16 (" + port + ")";
+    testing::offerSensor(state, label, port);
+    const int failures = countLines(state.Console_data_all, testing::kNoAnswerLine);
+    ASSERT_TRUE(testing::choosePort(window, QString::fromStdString(label)));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return countLines(state.Console_data_all, testing::kNoAnswerLine) == failures + 1; }, 5000));
+  }
+
+  QDialog* accessDialog() { return testing::openDialog(window, "port_access_dialog"); }
 
   void connectTo(const QString& entry) {
     ASSERT_TRUE(testing::choosePort(window, entry));
@@ -123,6 +127,65 @@ TEST_F(TopBarOverPty, APortThatNeverAnswersIsClosedWithAnErrorLine) {
   EXPECT_FALSE(session.link.isOpen());
   EXPECT_FALSE(state.sensor_connected);
   EXPECT_EQ(silent.receive(100, 50), "$STOP\r\n$GETID\r\n");
+}
+
+const QString kDialoutAdvice =
+    "Your user cannot open serial ports. Add it to the dialout group: sudo usermod -aG dialout $USER, "
+    "then log in again.";
+
+TEST_F(TopBarOverPty, APortTheUserMayNotOpenExplainsTheDialoutGroupOncePerRun) {
+  VirtualTty locked;
+  locked.refuseAccess();
+  failToConnect(locked.name());
+  // The console says what it says for any failed connect, and nothing more.
+  EXPECT_EQ(state.Console_data_all.back(), testing::kNoAnswerLine);
+  EXPECT_EQ(state.Console_data_error.back(), testing::kNoAnswerLine);
+  EXPECT_EQ(countLines(state.Console_data_error, testing::kNoAnswerLine), 1);
+  EXPECT_FALSE(state.sensor_connected);
+  QDialog* dialog = accessDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowTitle(), "Serial Port Access");
+  EXPECT_TRUE(dialog->isModal());
+  auto* message = dialog->findChild<QLabel*>("port_access_message");
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->text(), kDialoutAdvice);
+  QTest::mouseClick(testing::button(*dialog, "port_access_ok_button"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return accessDialog() == nullptr; }));
+
+  failToConnect(locked.name());
+  QTest::qWait(50);
+  EXPECT_EQ(accessDialog(), nullptr);
+  EXPECT_EQ(countLines(state.Console_data_error, testing::kNoAnswerLine), 2);
+  EXPECT_TRUE(window.findChildren<QDialog*>("port_access_dialog").isEmpty());
+}
+
+TEST_F(TopBarOverPty, APortThatVanishedIsNoAccessMatter) {
+  std::string vanished;
+  {
+    VirtualTty gone;
+    vanished = gone.name();
+  }
+  failToConnect(vanished);
+  EXPECT_EQ(state.Console_data_all.back(), testing::kNoAnswerLine);
+  QTest::qWait(50);
+  EXPECT_EQ(accessDialog(), nullptr);
+
+  // Other failures do not use up the one explanation.
+  VirtualTty locked;
+  locked.refuseAccess();
+  failToConnect(locked.name());
+  EXPECT_NE(accessDialog(), nullptr);
+}
+
+TEST_F(TopBarOverPty, AScanPastPortsTheUserMayNotOpenExplainsOnceAndFindsTheSensor) {
+  VirtualTty first, second;
+  first.refuseAccess();
+  second.refuseAccess();
+  ASSERT_TRUE(testing::scanAllPorts(window));
+  EXPECT_EQ(state.selectableportsCOM, std::vector<std::string>{ahrs->device.name()});
+  EXPECT_NE(accessDialog(), nullptr);
+  EXPECT_EQ(window.findChildren<QDialog*>("port_access_dialog").size(), 1);
+  EXPECT_EQ(countLines(state.Console_data_error, testing::kNoAnswerLine), 0);
 }
 
 }  // namespace

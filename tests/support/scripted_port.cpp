@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -44,8 +45,13 @@ std::string ScriptedPort::pendingInput() const {
 bool ScriptedPort::open() {
   std::lock_guard lock(mutex_);
   ++opens;
-  open_ = !refuse_open && !dropped_;
+  open_ = !refuse_open && !refuse_access && !dropped_;
   return open_;
+}
+
+PortError ScriptedPort::openFailure() const {
+  std::lock_guard lock(mutex_);
+  return refuse_access ? PortError::fromOsError(EACCES, "Permission denied") : SerialPort::openFailure();
 }
 
 bool ScriptedPort::isOpen() const {

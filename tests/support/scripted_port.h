@@ -34,6 +34,7 @@ class ScriptedPort final : public SerialPort {
   void dropLink();
 
   bool refuse_open = false;           // open() fails quietly, as on a busy port
+  bool refuse_access = false;         // open() fails as for a user outside the dialout group
   std::string refuse_write_of;        // writing exactly this command raises
   bool refuse_writes = false;         // every write raises, as on a pulled device
   bool refuse_reads = false;          // every read raises
@@ -56,6 +57,7 @@ class ScriptedPort final : public SerialPort {
   // SerialPort
   const std::string& name() const override { return name_; }
   bool open() override;
+  PortError openFailure() const override;
   bool isOpen() const override;
   void configure(const PortConfig& config) override;
   int write(std::string_view bytes) override;

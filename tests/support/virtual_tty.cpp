@@ -48,7 +48,7 @@ bool VirtualTty::sandboxed() {
   return flag && std::string_view(flag) == "1" && access(kSysTty, W_OK) == 0;
 }
 
-VirtualTty::VirtualTty() {
+VirtualTty::VirtualTty(WhileClosed while_closed) {
   if (!sandboxed()) throw std::runtime_error("VirtualTty: not inside tests/harness/pty_sandbox.sh");
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (master_ < 0) fail("posix_openpt");
@@ -81,6 +81,12 @@ VirtualTty::VirtualTty() {
   if (symlink(sys_target_.c_str(), sys_link_.c_str()) != 0) fail("symlink " + sys_link_);
   unlink(name_.c_str());  // left behind by an earlier process with our pid
   if (symlink(slave_path, name_.c_str()) != 0) fail("symlink " + name_);
+  slave_path_ = slave_path;
+  if (while_closed == WhileClosed::bytesLost) {
+    // The master holds the pty; the slave reopens with the settings above.
+    close(slave_);
+    slave_ = -1;
+  }
 }
 
 VirtualTty::~VirtualTty() {
@@ -128,7 +134,11 @@ LineSettings VirtualTty::lineSettings() const {
   // The master reads the slave's settings.
   if (ioctl(master_, TCGETS2, &t) != 0) fail("TCGETS2");
   int lines = 0;
-  if (ioctl(slave_, TIOCMGET, &lines) != 0) fail("TIOCMGET (is the ioctl shim preloaded?)");
+  // The shim keeps one copy of the lines per pty, so any slave descriptor reads them.
+  const int slave = slave_ >= 0 ? slave_ : open(slave_path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  const int got = slave >= 0 ? ioctl(slave, TIOCMGET, &lines) : -1;
+  if (slave != slave_ && slave >= 0) close(slave);
+  if (got != 0) fail("TIOCMGET (is the ioctl shim preloaded?)");
   LineSettings s;
   s.baudrate = t.c_ospeed;
   switch (t.c_cflag & CSIZE) {
@@ -150,6 +160,10 @@ void VirtualTty::setXonXoff(bool on) {
   if (ioctl(master_, TCGETS2, &t) != 0) fail("TCGETS2");
   t.c_iflag = on ? (t.c_iflag | IXON | IXOFF) : (t.c_iflag & ~(IXON | IXOFF));
   if (ioctl(master_, TCSETS2, &t) != 0) fail("TCSETS2");
+}
+
+void VirtualTty::refuseAccess() {
+  if (chmod(slave_path_.c_str(), 0) != 0) fail("chmod " + slave_path_);
 }
 
 void VirtualTty::hangUp() {

@@ -15,8 +15,11 @@
 //
 // Each VirtualTty of a process gets its own n (several processes may run at
 // once: /dev is shared); the destructor removes its /dev and /sys entries.
-// The slave end is raw from the start. Bytes sent while the application has
-// the port closed wait in the pty until it reads them.
+// The slave end is raw from the start. By default bytes sent while the
+// application has the port closed wait in the pty until it reads them; with
+// WhileClosed::bytesLost the test keeps no end of the slave open, so a device
+// server on the master sees a hang-up while the application has the port
+// closed and drops what it sends then, as a real line does.
 
 #include <cstddef>
 #include <string>
@@ -35,12 +38,15 @@ struct LineSettings {
   bool rts = false;
 };
 
+enum class WhileClosed { bytesWait, bytesLost };
+
 class VirtualTty {
  public:
   // True inside pty_sandbox.sh, where ports can be registered.
   static bool sandboxed();
 
-  VirtualTty();  // throws std::runtime_error, e.g. outside the sandbox
+  // Throws std::runtime_error, e.g. outside the sandbox.
+  explicit VirtualTty(WhileClosed while_closed = WhileClosed::bytesWait);
   ~VirtualTty();
   VirtualTty(const VirtualTty&) = delete;
   VirtualTty& operator=(const VirtualTty&) = delete;
@@ -62,10 +68,15 @@ class VirtualTty {
   // Closes the device's end: the application's port is hung up, as when a
   // USB adapter is pulled.
   void hangUp();
+  // From now on opening the port fails with EACCES, as for a user outside
+  // the dialout group: the node grants nobody access, and the ioctl shim
+  // holds root to that too. lineSettings() no longer works either.
+  void refuseAccess();
 
  private:
   int master_ = -1;
   int slave_ = -1;  // keeps the pty alive between the application's opens
+  std::string slave_path_;
   std::string name_;
   std::string sys_link_;
   std::string sys_target_;

@@ -176,6 +176,27 @@ void expectSolutionJson(const std::string& text, const CalibrationSolution& solu
   EXPECT_LE(o["evaluations"].toInteger(), 25000);
 }
 
+TEST_F(CalibrateCommand, HelpAndVersionAreAnsweredNotOpenedAsFiles) {
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"--help"}, std::string(kCalibrateUsage)},
+      {{"-h"}, std::string(kCalibrateUsage)},
+      {{"samples.csv", "--help"}, std::string(kCalibrateUsage)},
+      {{"--version"}, "zirn-calibrate 1.0.0\n"},
+      {{"-v"}, "zirn-calibrate 1.0.0\n"},
+  };
+  for (const auto& c : cases) {
+    const CommandRun run = calibrate(c.args);
+    EXPECT_EQ(run.status, 0) << c.args.back();
+    EXPECT_EQ(run.out, c.out) << c.args.back();
+    EXPECT_EQ(run.err, "") << c.args.back();
+  }
+  // A file that is named like an option is still reachable by its path.
+  expectOneErrorLine(calibrate({"./--help"}), "./--help: cannot open the file");
+}
+
 TEST_F(CalibrateCommand, PrintsTheSolutionAsOneJsonObject) {
   const CalibrationSamples samples = testing::simulatedSensorSamples(60);
   const std::string path = write("samples.csv", csvOf(samples, "\r\n"));

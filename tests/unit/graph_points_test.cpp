@@ -118,21 +118,25 @@ TEST(AxisSettings, UndrawableRangesBecomeASecondEndingAtTheMaximum) {
 struct IntervalCase {
   AxisSettings axis;
   double length_px;
-  int per_100px;
+  double label_px;  // room one label takes along the axis
   double interval;
 };
 
-TEST(AxisLabels, IntervalGrowsByWholeStepsUntilTheLabelsFit) {
+TEST(AxisLabels, IntervalGrowsByWholeStepsOnlyWhenLabelsWouldOverlap) {
   const IntervalCase cases[] = {
-      {{"", -2.56, 0, 0.32}, 500, 5, 0.32},   // 9 labels, 25 allowed
-      {{"", -2.56, 0, 0.32}, 180, 5, 0.32},   // exactly 9 labels fit
-      {{"", -2.56, 0, 0.32}, 150, 5, 0.64},   // 7 labels allowed
-      {{"", -180, 180, 30}, 450, 3, 30},       // 13 labels allowed
-      {{"", -180, 180, 30}, 400, 3, 60},       // 12 allowed: every second label
-      {{"", -1000, 1000, 250}, 10, 3, 2000},  // a tiny axis keeps both ends
+      {{"", -2.56, 0, 0.32}, 500, 45, 0.32},      // 62.5 px apart
+      {{"", -2.56, 0, 0.32}, 360, 45, 0.32},      // exactly touching
+      {{"", -2.56, 0, 0.32}, 300, 45, 0.64},      // 37.5 px apart: every second
+      {{"", -2.56, 0, 0.32}, 100, 45, 1.28},      // every fourth
+      {{"", -180, 180, 30}, 400, 16, 30},         // 13 labels, 33 px apart
+      {{"", -180, 180, 30}, 150, 16, 60},         // 12.5 px apart
+      {{"", -1000, 1000, 500}, 60, 16, 1000},     // a squeezed stacked chart
+      {{"", -1000, 1000, 500}, 70, 16, 500},      // 17.5 px apart: all five
+      {{"", -1000, 1000, 250}, 10, 16, 2000},     // a tiny axis keeps both ends
+      {{"", -0.25, 0, 0.03125}, 0, 45, 0.03125},  // not laid out yet
   };
   for (const IntervalCase& c : cases)
-    EXPECT_DOUBLE_EQ(labelInterval(c.axis, c.length_px, c.per_100px), c.interval)
+    EXPECT_DOUBLE_EQ(labelInterval(c.axis, c.length_px, c.label_px), c.interval)
         << c.axis.min << " " << c.length_px;
 }
 

@@ -70,7 +70,7 @@ struct ApplyCase {
   TimeWindow after;
 };
 
-TEST(TimeLimitApply, KeepsTheWindowAtLeastOneSecondWideAndNotInTheFuture) {
+TEST(TimeLimitApply, KeepsTheWindowInThePastAndNeverEmptyOrReversed) {
   const ApplyCase cases[] = {
       {"oldest 2 at 100 Hz", 100, {-2.56, 0}, TimeEdge::oldest, 2, {-2, 0}},
       {"then newest 1", 100, {-2, 0}, TimeEdge::newest, 1, {-2, -1}},
@@ -84,8 +84,11 @@ TEST(TimeLimitApply, KeepsTheWindowAtLeastOneSecondWideAndNotInTheFuture) {
       // T = 0 would put the oldest edge at 0 and empty the window.
       {"oldest 1 above 256 Hz", 1024, {-0.25, 0}, TimeEdge::oldest, 1, {-1, 0}},
       {"oldest 1 above 256 Hz, newest -3", 1024, {-4, -3}, TimeEdge::oldest, 1, {-4, -3}},
-      // Newest 0 with the oldest edge 0.25 s back would reach 0.75 s ahead.
-      {"newest 0 above 256 Hz", 1024, {-0.25, 0}, TimeEdge::newest, 0, {-1, 0}},
+      // Newest 0 with the oldest edge 0.25 s back would reach 0.75 s ahead:
+      // the window stays the quarter second the samples span.
+      {"newest 0 above 256 Hz", 1024, {-0.25, 0}, TimeEdge::newest, 0, {-0.25, 0}},
+      {"newest 1 above 256 Hz", 1024, {-0.25, 0}, TimeEdge::newest, 1, {-0.25, 0}},
+      {"newest with the oldest edge at 0", 1024, {0, 0}, TimeEdge::newest, 0, {-1, 0}},
       {"oldest without a rate", 0, {-5, 0}, TimeEdge::oldest, 3, {-1, 0}},
   };
   for (const ApplyCase& c : cases) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -121,6 +122,27 @@ TEST(PtySensorServer, UnplugClosesTheTerminal) {
   EXPECT_TRUE(server.unplugged());
 }
 
+TEST(PtySensorServer, FaultsChangedWhileServingAndStoredSettingsReadBack) {
+  PtySensorServer server(SensorOptions{});
+  server.start();
+  Terminal terminal(server.path());
+  ASSERT_TRUE(terminal.ok());
+  terminal.write("$SETACCELPARAMS,0.5,0.0,0.0,1.0,1.0,2.0\r\n$SAVECAL\r\n");
+  EXPECT_EQ(terminal.read(10, 200ms), "$OK\r\n$OK\r\n");
+  EXPECT_EQ(server.savedSettings().accel_params, (std::array<double, 6>{0.5, 0.0, 0.0, 1.0, 1.0, 2.0}));
+
+  server.changeSensor([](VirtualSensor& sensor) {
+    SensorFaults faults;
+    faults.silent_after_go = true;
+    sensor.setFaults(faults);
+  });
+  terminal.write("$GO\r\n$GETID\r\n");
+  EXPECT_EQ(terminal.read(1, 300ms), "") << "silent after $GO";
+  EXPECT_TRUE(server.settings().accel_params[0] == 0.5);
+  server.changeSensor([](VirtualSensor& sensor) { sensor.setFaults({}); });
+  EXPECT_EQ(terminal.read(4, 300ms), "$IMU") << "talks again once the switch is off";
+}
+
 struct ArgumentCase {
   QStringList arguments;
   bool valid;
@@ -177,6 +199,25 @@ TEST(ZirnSensorSim, ArgumentsBecomeTheSensorsOptions) {
   EXPECT_EQ(o.faults.missing_reply_probability, 0.125);
   EXPECT_TRUE(o.faults.long_replies);
   EXPECT_EQ(o.reportedModelName(), "Other");
+}
+
+TEST(ZirnSensorSim, ReplyFaultsByCommandAndSilenceAfterGo) {
+  QString error;
+  const auto parsed = parseSensorSimArguments(
+      {"zirn-sensor-sim", "--refuse", "SETODR", "--refuse", "$setmaguse", "--withhold", "GETCALINFO", "--late-reply",
+       "$SETRAWDATA", "--split-reply", "GETID", "--split-gap", "0.2", "--silent-after-go"},
+      error);
+  ASSERT_TRUE(parsed) << error.toStdString();
+  const SensorFaults& f = parsed->options.faults;
+  const std::map<std::string, ReplyFault> expected = {{"$SETODR", ReplyFault::Refuse},
+                                                      {"$SETMAGUSE", ReplyFault::Refuse},
+                                                      {"$GETCALINFO", ReplyFault::Withhold},
+                                                      {"$SETRAWDATA", ReplyFault::Late},
+                                                      {"$GETID", ReplyFault::Split}};
+  EXPECT_EQ(f.reply_faults, expected);
+  EXPECT_EQ(f.split_gap_s, 0.2);
+  EXPECT_TRUE(f.silent_after_go);
+  EXPECT_FALSE(parseSensorSimArguments({"zirn-sensor-sim", "--split-gap", "-1"}, error));
 }
 
 }  // namespace

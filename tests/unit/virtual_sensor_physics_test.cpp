@@ -130,7 +130,10 @@ TEST(VirtualSensorPhysics, AccelerometerParametersCorrectTheSentAcceleration) {
 
 TEST(VirtualSensorPhysics, AttitudeAgreesWithGravityTheFieldAndTheGyroscope) {
   VirtualSensor sensor;
-  ask(sensor, "$GYCAL\r\n$SETODR,8,8\r\n");  // 128 Hz
+  sensor.holdStill(true);  // laid down for the gyroscope calibration, then picked up
+  sensor.receive("$GYCAL\r\n");
+  sensor.holdStill(false);
+  ask(sensor, "$SETODR,8,8\r\n");  // 128 Hz
   applyCoefficients(sensor, exactCorrection());
   sensor.receive("$GO\r\n");
   const auto samples = collectTextSamples(sensor, 4000);

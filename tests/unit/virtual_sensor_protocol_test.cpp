@@ -106,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"$SETGYRORANGE,250", "$GYRORANGE,250\r\n", "$GETGYRORANGE", "$GYRORANGE,250\r\n"},
         SettingCase{"$SETACCELPARAMS,0.5,-0.25,0.0,1.0,1.5,0.99", "$OK\r\n", "$GETACCELPARAMS",
                     "$ACCELPARAMS,0.5,-0.25,0.0,1.0,1.5,0.99\r\n"},
-        SettingCase{"$GYCAL", "", "$GETSTATEINFO", "$STATEINFO,51.2,LS,3,Y,N,1,1,1\r\n"},
+        // The factory sensor keeps turning: its gyroscope calibration fails.
+        SettingCase{"$GYCAL", "", "$GETSTATEINFO", "$STATEINFO,51.2,LS,3,N,N,1,1,1\r\n"},
         // Refused: an error reply and nothing changed.
         SettingCase{"$SETODR,0,0", "$ERR\r\n", "$GETSTATEINFO", kFactoryState},
         SettingCase{"$SETODR,2048,20", "$ERR\r\n", "$GETSTATEINFO", kFactoryState},
@@ -320,6 +321,7 @@ TEST(VirtualSensor, MagneticCalibrationSequenceGetsTheRepliesItWaitsFor) {
 
 TEST(VirtualSensor, GyroscopeCalibrationIsConfirmedByCalInfo) {
   VirtualSensor sensor;
+  sensor.holdStill(true);
   EXPECT_EQ(ask(sensor, "$STOP\r\n"), "");
   EXPECT_EQ(ask(sensor, "$GYCAL\r\n"), "");
   const std::string confirmation = ask(sensor, "$GETCALINFO\r\n");
@@ -371,6 +373,7 @@ TEST(VirtualSensor, SaveCalKeepsSettingsThroughAPowerCycle) {
   sensor.powerCycle();
   EXPECT_EQ(ask(sensor, "$GETSTATEINFO\r\n"), kFactoryState) << "unsaved settings are lost";
 
+  sensor.holdStill(true);
   ask(sensor, "$SETMAGUSE,0\r\n$SETODR,64,64\r\n$GYCAL\r\n$SAVECAL\r\n");
   sensor.powerCycle();
   EXPECT_EQ(ask(sensor, "$GETSTATEINFO\r\n"), "$STATEINFO,16,LS,3,Y,N,0,1,1\r\n");
@@ -491,6 +494,158 @@ TEST(VirtualSensorFaults, SameSeedSameBytes) {
     s->advanceTo(2.0);
   }
   EXPECT_EQ(a.takeOutput(), b.takeOutput());
+}
+
+struct ReplyFaultCase {
+  std::string name;
+  ReplyFault fault;
+  std::string command;
+  std::string within_a_read;  // what a 100 ms read after the command gets
+  std::string later;          // what comes in the second after that
+  std::string query;          // asked afterwards, without faults
+  std::string query_reply;
+};
+
+void PrintTo(const ReplyFaultCase& c, std::ostream* os) { *os << c.name; }
+
+class ReplyFaults : public ::testing::TestWithParam<ReplyFaultCase> {};
+
+TEST_P(ReplyFaults, HitOnlyTheChosenCommand) {
+  const ReplyFaultCase& c = GetParam();
+  VirtualSensor sensor;
+  sensor.holdStill(true);
+  SensorFaults faults;
+  faults.reply_faults[fieldsOf(c.command)[0]] = c.fault;
+  sensor.setFaults(faults);
+  EXPECT_EQ(ask(sensor, "$GETACCELRANGE\r\n"), "$ACCELRANGE,60\r\n") << "other commands are answered";
+  EXPECT_EQ(ask(sensor, c.command + "\r\n", 0.1), c.within_a_read);
+  EXPECT_EQ(ask(sensor, "", 1.0), c.later);
+  sensor.setFaults({});
+  EXPECT_EQ(ask(sensor, c.query + "\r\n"), c.query_reply);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VirtualSensorFaults, ReplyFaults,
+    ::testing::Values(
+        ReplyFaultCase{"RefusedRateChangesNothing", ReplyFault::Refuse, "$SETODR,64,64", "$ERR\r\n", "",
+                       "$GETSTATEINFO", kFactoryState},
+        ReplyFaultCase{"RefusedOutputConfiguration", ReplyFault::Refuse, "$SETOUTCONF,0,1", "$ERR\r\n", "",
+                       "$GETSTATEINFO", kFactoryState},
+        ReplyFaultCase{"RefusedMagnetometerUsage", ReplyFault::Refuse, "$SETMAGUSE,0", "$ERR\r\n", "",
+                       "$GETSTATEINFO", kFactoryState},
+        ReplyFaultCase{"WithheldCalInfoNeverComes", ReplyFault::Withhold, "$GETCALINFO", "", "", "$GETCALINFO",
+                       "$CALINFO,0,0\r\n"},
+        ReplyFaultCase{"WithheldReplyStillActs", ReplyFault::Withhold, "$SETMAGUSE,0", "", "", "$GETSTATEINFO",
+                       "$STATEINFO,51.2,LS,3,N,N,0,1,1\r\n"},
+        ReplyFaultCase{"LateReplyMissesTheRead", ReplyFault::Late, "$SETODR,64,64", "", "$OK\r\n", "$GETSTATEINFO",
+                       "$STATEINFO,16,LS,3,N,N,1,1,1\r\n"},
+        ReplyFaultCase{"LateCalInfo", ReplyFault::Late, "$GETCALINFO", "", "$CALINFO,0,0\r\n", "$GETCALINFO",
+                       "$CALINFO,0,0\r\n"},
+        ReplyFaultCase{"RefusedGyroscopeCalibration", ReplyFault::Refuse, "$GYCAL", "$ERR\r\n", "", "$GETCALINFO",
+                       "$CALINFO,0,0\r\n"}));
+
+TEST(VirtualSensorFaults, SplitReplyHalvesAreTheGapApart) {
+  VirtualSensor sensor;
+  SensorFaults faults;
+  faults.reply_faults["$GETCALINFO"] = ReplyFault::Split;
+  faults.split_gap_s = 0.02;
+  sensor.setFaults(faults);
+  EXPECT_EQ(ask(sensor, "$GETCALINFO\r\n", 0.019), "$CALINF");
+  EXPECT_EQ(ask(sensor, "", 0.005), "O,0,0\r\n");
+}
+
+TEST(VirtualSensorFaults, RejectedReconfigurationStepLeavesTheEarlierOnes) {
+  VirtualSensor sensor;
+  SensorFaults faults;
+  faults.reply_faults["$SETODR"] = ReplyFault::Refuse;
+  sensor.setFaults(faults);
+  EXPECT_EQ(ask(sensor, "$STOP\r\n"), "");
+  EXPECT_EQ(ask(sensor, "$SETRAWDATA,1\r\n"), "$RAWDATA,1\r\n");
+  EXPECT_EQ(ask(sensor, "$SETOUTCONF,0,1\r\n"), "$OUTCONF,0,1\r\n");
+  EXPECT_EQ(ask(sensor, "$SETODR,64,64\r\n"), "$ERR\r\n");
+  EXPECT_TRUE(sensor.settings().raw_data);
+  EXPECT_EQ(sensor.settings().output_mask, 1);
+  EXPECT_EQ(sensor.settings().ls_divider, 20);
+}
+
+TEST(VirtualSensorFaults, SilentAfterGoFromTheNextGoUntilClearedOrPowerUp) {
+  VirtualSensor sensor;
+  SensorFaults faults;
+  faults.silent_after_go = true;
+  sensor.setFaults(faults);
+  EXPECT_EQ(ask(sensor, "$GETACCELRANGE\r\n"), "$ACCELRANGE,60\r\n") << "talks until $GO";
+  EXPECT_FALSE(sensor.silenced());
+  sensor.receive("$GO\r\n");
+  EXPECT_TRUE(sensor.silenced());
+  EXPECT_EQ(ask(sensor, "$GETACCELRANGE\r\n", 2.0), "") << "no stream and no replies";
+  EXPECT_EQ(sensor.counters().samples_sent, 0);
+  EXPECT_EQ(ask(sensor, "$SETMAGUSE,0\r\n"), "");
+  EXPECT_FALSE(sensor.settings().mag_use) << "it still obeys";
+  EXPECT_TRUE(sensor.streaming());
+
+  sensor.setFaults({});  // the switch changed while it runs
+  EXPECT_EQ(ask(sensor, "", 0.1).substr(0, 4), "$IMU");
+
+  sensor.setFaults(faults);
+  sensor.powerCycle();
+  EXPECT_FALSE(sensor.silenced());
+  EXPECT_EQ(ask(sensor, "$GETACCELRANGE\r\n"), "$ACCELRANGE,60\r\n");
+}
+
+struct GyroCalibrationCase {
+  std::string name;
+  bool still_sensor;     // made to lie still
+  bool held;             // held still by the test at $GYCAL
+  bool released_before;  // held, then let go before $GYCAL
+  std::string cal_info;
+};
+
+void PrintTo(const GyroCalibrationCase& c, std::ostream* os) { *os << c.name; }
+
+class GyroCalibration : public ::testing::TestWithParam<GyroCalibrationCase> {};
+
+TEST_P(GyroCalibration, SucceedsOnlyWhileTheDeviceLiesStill) {
+  const GyroCalibrationCase& c = GetParam();
+  SensorOptions o;
+  o.still = c.still_sensor;
+  VirtualSensor sensor(o);
+  sensor.advanceTo(3.0);
+  if (c.held || c.released_before) sensor.holdStill(true);
+  sensor.advanceTo(4.0);
+  if (c.released_before) sensor.holdStill(false);
+  EXPECT_EQ(ask(sensor, "$STOP\r\n$GYCAL\r\n"), "");
+  EXPECT_EQ(ask(sensor, "$GETCALINFO\r\n"), c.cal_info);
+  EXPECT_EQ(sensor.settings().gyro_bias_estimate.isZero(), c.cal_info == "$CALINFO,0,0\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(VirtualSensor, GyroCalibration,
+                         ::testing::Values(GyroCalibrationCase{"Turning", false, false, false, "$CALINFO,0,0\r\n"},
+                                           GyroCalibrationCase{"StillSensor", true, false, false, "$CALINFO,1,0\r\n"},
+                                           GyroCalibrationCase{"HeldStill", false, true, false, "$CALINFO,1,0\r\n"},
+                                           GyroCalibrationCase{"LetGoFirst", false, false, true, "$CALINFO,0,0\r\n"}));
+
+TEST(VirtualSensor, AFailedGyroscopeCalibrationUndoesAnEarlierSuccess) {
+  VirtualSensor sensor;
+  sensor.holdStill(true);
+  ask(sensor, "$GYCAL\r\n");
+  EXPECT_EQ(ask(sensor, "$GETCALINFO\r\n"), "$CALINFO,1,0\r\n");
+  sensor.holdStill(false);
+  ask(sensor, "$GYCAL\r\n");
+  EXPECT_EQ(ask(sensor, "$GETCALINFO\r\n"), "$CALINFO,0,0\r\n");
+}
+
+TEST(VirtualSensor, HeldStillTheDeviceKeepsItsPoseAndTurnsOnFromIt) {
+  VirtualSensor sensor;
+  sensor.advanceTo(2.0);
+  const Pose at_hold = sensor.motion().at(2.0);
+  sensor.holdStill(true);
+  sensor.advanceTo(7.0);
+  const Pose held = sensor.motion().at(7.0);
+  EXPECT_TRUE(held.body_to_world.isApprox(at_hold.body_to_world));
+  EXPECT_TRUE(held.rate_body.isZero());
+  sensor.holdStill(false);
+  EXPECT_TRUE(sensor.motion().at(7.0).body_to_world.isApprox(at_hold.body_to_world)) << "no jump on release";
+  EXPECT_GT(sensor.motion().at(8.0).rate_body.norm(), 0.1);
 }
 
 TEST(VirtualSensor, UnlistenedOutputIsCountedButNotKept) {

@@ -1,5 +1,6 @@
 #include "connection/widgets/go_stop_group.h"
 
+#include "look/group_frame.h"
 #include "look/icons.h"
 #include "look/theme.h"
 #include "connection/device_session.h"
@@ -8,21 +9,12 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace zirn {
 
 namespace {
 constexpr int kIconSize = 25;
-
-QFrame* separator(QWidget* parent) {
-  auto* line = new QFrame(parent);
-  line->setFrameShape(QFrame::VLine);
-  line->setStyleSheet(QString("color: %1;").arg(cssColour(colours::grey)));
-  return line;
-}
 }  // namespace
 
 StreamingButton::StreamingButton(char16_t glyph, const Colour& colour, QWidget* parent)
@@ -66,26 +58,12 @@ GoStopGroup::GoStopGroup(DeviceSession& session, QWidget* parent) : QWidget(pare
     stop->refresh();
   });
 
-  auto* caption = new QLabel("Go / Stop", this);
-  caption->setObjectName("GO_and_STOP_caption");
-  caption->setAlignment(Qt::AlignCenter);
-  caption->setStyleSheet("color: white;");
-  auto* buttons = new QHBoxLayout();
-  buttons->setSpacing(2);
-  buttons->addWidget(go);
-  buttons->addWidget(stop);
-  auto* column = new QVBoxLayout();
-  column->setContentsMargins(6, 0, 6, 0);
-  column->setSpacing(2);
-  column->addWidget(caption);
-  column->addLayout(buttons);
-
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  row->addWidget(separator(this));
-  row->addLayout(column);
-  row->addWidget(separator(this));
+  row->addWidget(groupSeparator(this));
+  row->addLayout(captionAboveButtons(this, "Go / Stop", "GO_and_STOP_caption", {go, stop}));
+  row->addWidget(groupSeparator(this));
 
   auto* timer = new QTimer(this);
   connect(timer, &QTimer::timeout, this, [go, stop] {

@@ -5,8 +5,10 @@
 #include "connection/device_session.h"
 #include "state/app_state.h"
 
+#include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -59,9 +61,34 @@ void PortDropDown::refresh() {
     QSignalBlocker quiet(this);
     setCurrentIndex(-1);
   }
-  const QString label = latin1(state_.selected_port_label);
+  const QString label = state_.selected_port_label.empty() ? QString(kBeforeFirstScanHint)
+                                                           : latin1(state_.selected_port_label);
   if (placeholderText() != label) setPlaceholderText(label);
   setEnabled(state_.port_dropdown_enabled);
+}
+
+void PortDropDown::wheelEvent(QWheelEvent* event) { event->ignore(); }
+
+void PortDropDown::keyPressEvent(QKeyEvent* event) {
+  const bool alt = event->modifiers() & Qt::AltModifier;
+  switch (event->key()) {
+    // The keys that open the list still do.
+    case Qt::Key_Space:
+    case Qt::Key_F4:
+    case Qt::Key_Select:
+      QComboBox::keyPressEvent(event);
+      return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      if (alt) {
+        QComboBox::keyPressEvent(event);
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  event->ignore();
 }
 
 void PortDropDown::chosen(int index) {

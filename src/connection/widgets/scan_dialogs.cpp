@@ -1,5 +1,6 @@
 #include "connection/widgets/scan_dialogs.h"
 
+#include "look/dialog_buttons.h"
 #include "look/theme.h"
 
 #include <QCoroSignal>
@@ -15,17 +16,6 @@ namespace zirn {
 namespace {
 
 const QString kTitle = "Scan All Ports";
-
-QPushButton* answerButton(const QString& text, const char* object_name, Colour colour, Colour hovered,
-                          QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(object_name);
-  button->setStyleSheet(QString("QPushButton { color: white; background-color: %1; border: none;"
-                                " padding: 6px 18px; border-radius: 3px; }"
-                                "QPushButton:hover { background-color: %2; }")
-                            .arg(cssColour(colour), cssColour(hovered)));
-  return button;
-}
 
 }  // namespace
 

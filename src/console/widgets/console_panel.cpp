@@ -92,12 +92,19 @@ QWidget* ConsolePanel::buildLowerBar() {
   for (std::size_t i = 0; i < filter_boxes_.size(); ++i) {
     auto* box = new QCheckBox(kFilterLabels[i], filters);
     box->setObjectName(kFilterNames[i]);
-    box->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, but a click leaves the focus in the command entry.
+    box->setFocusPolicy(Qt::TabFocus);
     const ConsoleFilter filter = kConsoleFilters[i];
-    // A click always selects this box's list, even when it was ticked.
-    connect(box, &QCheckBox::clicked, this, [this, filter] {
-      chooseConsoleFilter(state_, filter);
-      refresh();
+    // Any change of the box (a click, a key, an assistive tool's toggle)
+    // selects its list; the box of the list shown cannot be cleared, since
+    // one list is always shown.
+    connect(box, &QCheckBox::toggled, this, [this, box, filter](bool ticked) {
+      if (ticked) {
+        chooseConsoleFilter(state_, filter);
+        refresh();
+      } else if (consoleFilterShown(state_, filter)) {
+        box->setChecked(true);
+      }
     });
     filter_boxes_[i] = box;
     filter_row->addWidget(box);

@@ -26,8 +26,8 @@ AttitudeGraph::AttitudeGraph(AppState& state, QWidget* parent) : QWidget(parent)
   column->addWidget(header_);
 
   chart_ = std::make_unique<GraphChart>("attitude_chart", this);
-  time_ = &chart_->addAxis(Qt::AlignBottom, 5);
-  value_ = &chart_->addAxis(Qt::AlignLeft, 3);
+  time_ = &chart_->addAxis(Qt::AlignBottom);
+  value_ = &chart_->addAxis(Qt::AlignLeft);
   const auto& lines = attitudeLines();
   for (std::size_t i = 0; i < lines.size(); ++i)
     lines_[i] = &chart_->addSeries(lines[i].name, lines[i].colour, 2, *time_, *value_);

@@ -6,9 +6,12 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
+#include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,6 +19,9 @@
 #include <QStyleOption>
 #include <QToolButton>
 #include <QCategoryAxis>
+
+#include <algorithm>
+#include <cmath>
 
 namespace zirn {
 
@@ -231,10 +237,37 @@ void GraphHeader::refresh(Colour play_colour, Colour pause_colour) {
 }
 
 
-AxisBinding::AxisBinding(QChart* chart, Qt::Alignment side, int labels_per_100px)
-    : axis_(new QCategoryAxis(chart)), labels_per_100px_(labels_per_100px) {
+AxisBinding::AxisBinding(QChart* chart, Qt::Alignment side)
+    : chart_(chart),
+      axis_(new QCategoryAxis(chart)),
+      horizontal_(side == Qt::AlignBottom || side == Qt::AlignTop),
+      draws_labels_(side == Qt::AlignLeft) {
   styleAxis(axis_);
   chart->addAxis(axis_, side);
+}
+
+void AxisBinding::setPlotArea(const QRectF& plot_area) {
+  plot_area_ = plot_area;
+  setLength(horizontal_ ? plot_area.width() : plot_area.height());
+  placeDrawnLabels();
+}
+
+void AxisBinding::placeDrawnLabels() {
+  if (!draws_labels_ || plot_area_.isEmpty()) return;
+  const double span = drawn_.max - drawn_.min;
+  // The component's label column ends at the plot area with its 4 px padding.
+  const double right = plot_area_.left() - 4;
+  for (std::size_t i = 0; i < drawn_labels_.size(); ++i) {
+    QGraphicsSimpleTextItem* item = drawn_labels_[i];
+    if (i >= labels_.size() || !(span > 0)) {
+      item->setVisible(false);
+      continue;
+    }
+    const double y = plot_area_.bottom() - (labels_[i].value - drawn_.min) / span * plot_area_.height();
+    const QRectF box = item->boundingRect();
+    item->setPos(std::round(right - box.width()), std::round(y - box.height() / 2));
+    item->setVisible(true);
+  }
 }
 
 void AxisBinding::apply(const AxisSettings& wanted) {
@@ -258,22 +291,48 @@ void AxisBinding::setLength(double length_px) {
   relabel();
 }
 
+double AxisBinding::labelExtent(const std::vector<AxisLabel>& labels) const {
+  const QFontMetricsF metrics(axis_->labelsFont());
+  if (!horizontal_) return metrics.height() + 2;
+  double widest = 0;
+  for (const AxisLabel& label : labels)
+    widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(label.text)));
+  return widest + 8;
+}
+
 void AxisBinding::relabel() {
   if (!requested_once_) return;
+  std::vector<AxisLabel> labels = axisLabels(drawn_, drawn_.interval);
   // Before the first layout the length is unknown; the stated interval stands.
-  const double interval = length_px_ > 0 ? labelInterval(drawn_, length_px_, labels_per_100px_) : drawn_.interval;
-  std::vector<AxisLabel> labels = axisLabels(drawn_, interval);
+  if (length_px_ > 0) {
+    const double interval = labelInterval(drawn_, length_px_, labelExtent(labels));
+    if (interval != drawn_.interval) labels = axisLabels(drawn_, interval);
+  }
   if (labels == labels_) return;
   labels_ = std::move(labels);
   for (const QString& old : axis_->categoriesLabels()) axis_->remove(old);
   axis_->setStartValue(drawn_.min);
   // The first category is empty so that the minimum gets a label too.
   for (const AxisLabel& label : labels_) axis_->append(QString::fromStdString(label.text), label.value);
+  if (!draws_labels_) return;
+  if (drawn_labels_.empty()) {
+    label_brush_ = axis_->labelsBrush();  // the chart theme's
+    axis_->setLabelsColor(Qt::transparent);
+  }
+  while (drawn_labels_.size() < labels_.size()) {
+    auto* item = new QGraphicsSimpleTextItem(chart_);
+    item->setFont(axis_->labelsFont());
+    item->setBrush(label_brush_);
+    item->setZValue(10);
+    drawn_labels_.push_back(item);
+  }
+  for (std::size_t i = 0; i < labels_.size(); ++i) drawn_labels_[i]->setText(QString::fromStdString(labels_[i].text));
+  placeDrawnLabels();
 }
 
 SeriesFeed::SeriesFeed(QChart* chart, const QString& name, Colour colour, int width, QAbstractAxis* x_axis,
                        QAbstractAxis* y_axis)
-    : series_(new QLineSeries(chart)) {
+    : chart_(chart), series_(new QLineSeries(chart)) {
   series_->setName(name);
   series_->setPen(QPen(qcolour(colour), width));
   series_->setPointsVisible(false);
@@ -282,17 +341,21 @@ SeriesFeed::SeriesFeed(QChart* chart, const QString& name, Colour colour, int wi
   chart->addSeries(series_);
   series_->attachAxis(x_axis);
   series_->attachAxis(y_axis);
+  updateLegend();
 }
 
 void SeriesFeed::setShown(bool shown) {
   if (shown == shown_) return;
   shown_ = shown;
   series_->setVisible(shown);
+  updateLegend();
 }
 
 bool SeriesFeed::show(const std::vector<ChartData>& points) {
   if (points == points_) return false;
+  const bool had_points = !points_.empty();
   points_ = points;
+  if (had_points != !points_.empty()) updateLegend();
   QList<QPointF> list;
   list.reserve(static_cast<qsizetype>(points.size()));
   for (const ChartData& p : points) list.append(QPointF(p.x, p.y));
@@ -300,18 +363,23 @@ bool SeriesFeed::show(const std::vector<ChartData>& points) {
   return true;
 }
 
+void SeriesFeed::updateLegend() {
+  const bool listed = shown_ && !points_.empty();
+  for (QLegendMarker* marker : chart_->legend()->markers(series_))
+    if (marker->isVisible() != listed) marker->setVisible(listed);
+}
+
 GraphChart::GraphChart(const QString& name, QWidget* parent)
     : chart_(graphChart()), view_(graphView(chart_, name, parent)) {
   QObject::connect(chart_, &QChart::plotAreaChanged, view_, [this](const QRectF& area) {
-    for (std::size_t i = 0; i < axes_.size(); ++i) axes_[i]->setLength(horizontal_[i] ? area.width() : area.height());
+    for (const auto& axis : axes_) axis->setPlotArea(area);
   });
 }
 
 GraphChart::~GraphChart() { QObject::disconnect(chart_, nullptr, view_, nullptr); }
 
-AxisBinding& GraphChart::addAxis(Qt::Alignment side, int labels_per_100px) {
-  axes_.push_back(std::make_unique<AxisBinding>(chart_, side, labels_per_100px));
-  horizontal_.push_back(side == Qt::AlignBottom || side == Qt::AlignTop);
+AxisBinding& GraphChart::addAxis(Qt::Alignment side) {
+  axes_.push_back(std::make_unique<AxisBinding>(chart_, side));
   return *axes_.back();
 }
 

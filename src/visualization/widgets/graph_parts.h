@@ -7,7 +7,9 @@
 #include "visualization/graph_axes.h"
 #include "visualization/graph_points.h"
 
+#include <QBrush>
 #include <QCheckBox>
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
@@ -22,6 +24,7 @@ class QChartView;
 class QLineSeries;
 class QAbstractAxis;
 class QCategoryAxis;
+class QGraphicsSimpleTextItem;
 
 namespace zirn {
 
@@ -91,19 +94,34 @@ class GraphHeader : public QWidget {
 
 // A numeric axis that changes only when its settings or its length do. Its
 // labels are placed by us (a category axis with labels on the values), so
-// that they read -2.56 … 0 rather than what summing the interval gives.
+// that they read -2.56 … 0 rather than what summing the interval gives. Every
+// label shows while they fit; only labels that would overlap are thinned.
+// The chart component elides a vertical label to "..." once the axis gives
+// it less than about 23 px, however far apart the labels are, so the labels
+// of a left axis are drawn by us beside the plot area (the component's own,
+// transparent, still keep their room).
 class AxisBinding {
  public:
-  AxisBinding(QChart* chart, Qt::Alignment side, int labels_per_100px);
+  AxisBinding(QChart* chart, Qt::Alignment side);
   QCategoryAxis* axis() const { return axis_; }
   void apply(const AxisSettings& wanted);
   // The plot area changed size: the labels may need to thin out.
   void setLength(double length_px);
+  // The plot area moved or changed size.
+  void setPlotArea(const QRectF& plot_area);
 
  private:
   void relabel();
+  // How much room one label takes along the axis, with a small gap.
+  double labelExtent(const std::vector<AxisLabel>& labels) const;
+  void placeDrawnLabels();
+  QChart* chart_;
   QCategoryAxis* axis_;
-  int labels_per_100px_;
+  bool horizontal_;
+  bool draws_labels_;
+  QRectF plot_area_;
+  QBrush label_brush_;
+  std::vector<QGraphicsSimpleTextItem*> drawn_labels_;
   bool requested_once_ = false;
   AxisSettings requested_;
   AxisSettings drawn_;
@@ -112,6 +130,7 @@ class AxisBinding {
 };
 
 // One line series; replaces its points only when they differ from the last.
+// The legend lists it only while it is shown and has a point.
 class SeriesFeed {
  public:
   SeriesFeed(QChart* chart, const QString& name, Colour colour, int width, QAbstractAxis* x_axis,
@@ -123,6 +142,8 @@ class SeriesFeed {
   QLineSeries* series() const { return series_; }
 
  private:
+  void updateLegend();
+  QChart* chart_;
   QLineSeries* series_;
   bool shown_ = true;
   std::vector<ChartData> points_;
@@ -134,7 +155,7 @@ class GraphChart {
  public:
   GraphChart(const QString& name, QWidget* parent);
   ~GraphChart();
-  AxisBinding& addAxis(Qt::Alignment side, int labels_per_100px);
+  AxisBinding& addAxis(Qt::Alignment side);
   SeriesFeed& addSeries(const QString& name, Colour colour, int width, AxisBinding& x, AxisBinding& y);
   QChart* chart() const { return chart_; }
   QChartView* view() const { return view_; }
@@ -143,7 +164,6 @@ class GraphChart {
   QChart* chart_;
   QChartView* view_;
   std::vector<std::unique_ptr<AxisBinding>> axes_;
-  std::vector<bool> horizontal_;
   std::vector<std::unique_ptr<SeriesFeed>> series_;
 };
 

@@ -34,9 +34,6 @@ QHBoxLayout* settingsRow(QVBoxLayout* column) {
   column->addLayout(row);
   return row;
 }
-
-constexpr int kTimeLabelsPer100px = 5;
-constexpr int kValueLabelsPer100px = 3;
 }  // namespace
 
 MeasurementGraphSettings::MeasurementGraphSettings(AppState& state, QWidget* parent) : QWidget(parent) {
@@ -116,10 +113,8 @@ MeasurementGraph::~MeasurementGraph() = default;
 
 void MeasurementGraph::buildOneChart() {
   auto chart = std::make_unique<GraphChart>("measurement_one_graph_widget", this);
-  AxisBinding& time = chart->addAxis(Qt::AlignBottom, kTimeLabelsPer100px);
-  one_.value = {&chart->addAxis(Qt::AlignLeft, kValueLabelsPer100px),
-                &chart->addAxis(Qt::AlignRight, kValueLabelsPer100px),
-                &chart->addAxis(Qt::AlignRight, kValueLabelsPer100px)};
+  AxisBinding& time = chart->addAxis(Qt::AlignBottom);
+  one_.value = {&chart->addAxis(Qt::AlignLeft), &chart->addAxis(Qt::AlignRight), &chart->addAxis(Qt::AlignRight)};
   one_.time = {&time, &time, &time};
   const auto& table = measurementSeries();
   for (std::size_t i = 0; i < table.size(); ++i)
@@ -142,8 +137,8 @@ void MeasurementGraph::buildThreeCharts() {
   const auto& table = measurementSeries();
   for (std::size_t group = 0; group < 3; ++group) {
     auto chart = std::make_unique<GraphChart>(names[group], three_.widget);
-    three_.time[group] = &chart->addAxis(Qt::AlignBottom, kTimeLabelsPer100px);
-    three_.value[group] = &chart->addAxis(Qt::AlignLeft, kValueLabelsPer100px);
+    three_.time[group] = &chart->addAxis(Qt::AlignBottom);
+    three_.value[group] = &chart->addAxis(Qt::AlignLeft);
     for (std::size_t i = group * 3; i < group * 3 + 3; ++i)
       three_.series[i] = &chart->addSeries(table[i].discrete_name, table[i].discrete_colour, 1, *three_.time[group],
                                            *three_.value[group]);

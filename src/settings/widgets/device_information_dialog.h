@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDialog>
+
+namespace zirn {
+
+struct AppState;
+
+// "Device Information": the identity read at connect time, as it was when
+// the dialog opened.
+class DeviceInformationDialog : public QDialog {
+  Q_OBJECT
+ public:
+  DeviceInformationDialog(const AppState& state, QWidget* parent);
+};
+
+}  // namespace zirn
