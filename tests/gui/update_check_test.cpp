@@ -326,9 +326,7 @@ TEST_F(UpdateCheck, WithoutAKeyNoInstallerIsStarted) {
   EXPECT_FALSE(QFile::exists(installerPath()));
 }
 
-// Off until fixed: about one run in four the progress never reaches 100 KiB
-// within 5 s, even on an idle machine; the cause is not found yet.
-TEST_F(UpdateCheck, DISABLED_AStalledDownloadShowsItsProgressThenGivesUpQuietly) {
+TEST_F(UpdateCheck, AStalledDownloadShowsItsProgressThenGivesUpQuietly) {
   const QByteArray bytes = installerBytes();
   serveInstaller(bytes, key.sign(bytes));
   server.respond("/dl/zirn-device-manager_1.0.1_amd64.deb", {200, bytes, 200 * 1024});
