@@ -40,9 +40,9 @@ void BM_ConsoleRefreshNewLineAndValues(benchmark::State& s) {
   double v = 0.1;
   for (auto _ : s) {
     zirn::logReceived(p.state, "$IMU,0.0123,-0.9981,0.0456,0.0012,-0.0034\r\n");
-    for (double* field : {&p.state.acc_x, &p.state.acc_y, &p.state.acc_z, &p.state.gyro_x, &p.state.gyro_y,
-                          &p.state.gyro_z, &p.state.mag_x, &p.state.mag_y, &p.state.mag_z, &p.state.dv_x,
-                          &p.state.dv_y, &p.state.dv_z, &p.state.dq_w, &p.state.dq_x, &p.state.dq_y, &p.state.dq_z})
+    for (double* field : {&p.state.samples.acc_x, &p.state.samples.acc_y, &p.state.samples.acc_z, &p.state.samples.gyro_x, &p.state.samples.gyro_y,
+                          &p.state.samples.gyro_z, &p.state.samples.mag_x, &p.state.samples.mag_y, &p.state.samples.mag_z, &p.state.samples.dv_x,
+                          &p.state.samples.dv_y, &p.state.samples.dv_z, &p.state.samples.dq_w, &p.state.samples.dq_x, &p.state.samples.dq_y, &p.state.samples.dq_z})
       *field = v;
     v += 0.001;
     p.panel.refresh();
@@ -86,7 +86,7 @@ BENCHMARK(BM_LogReceivedLongLine);
 
 void BM_InterpretTypedCommand(benchmark::State& s) {
   zirn::AppState state;
-  state.stream_mode = zirn::StreamMode::text;
+  state.settings.stream_mode = zirn::StreamMode::text;
   for (auto _ : s) benchmark::DoNotOptimize(zirn::interpretTypedCommand("$SETODR,64,64", state, true));
 }
 BENCHMARK(BM_InterpretTypedCommand);

@@ -18,8 +18,8 @@ namespace {
 struct StreamingArea {
   StreamingArea() {
     benchApplication();
-    state.odr = 1024;
-    state.graph_timer_min = state.graph_timer_min_imu = -0.25;
+    state.settings.odr = 1024;
+    state.view.graph_timer_min = state.view.graph_timer_min_imu = -0.25;
     zirn::applyModelViews(state, "ZIRN-Motion-T16");
     append(256);
     area = std::make_unique<zirn::GraphArea>(state, nullptr);
@@ -32,11 +32,11 @@ struct StreamingArea {
   void append(int samples) {
     for (int i = 0; i < samples; ++i, ++k) {
       const double t = k / 1024.0;
-      for (const zirn::MeasurementSeries& s : zirn::measurementSeries()) (state.*s.live).append(std::sin(t * 7));
-      for (const zirn::AttitudeLine& l : zirn::attitudeLines()) (state.*l.live).append(90 * std::sin(t));
-      state.roll = 90 * std::sin(t);  // the cube turns as well
-      state.pitch = 30 * std::cos(t);
-      state.yaw = 45 * std::sin(2 * t);
+      for (const zirn::MeasurementSeries& s : zirn::measurementSeries()) (state.samples.*s.live).append(std::sin(t * 7));
+      for (const zirn::AttitudeLine& l : zirn::attitudeLines()) (state.samples.*l.live).append(90 * std::sin(t));
+      state.samples.roll = 90 * std::sin(t);  // the cube turns as well
+      state.samples.pitch = 30 * std::cos(t);
+      state.samples.yaw = 45 * std::sin(2 * t);
     }
   }
 

@@ -80,7 +80,7 @@ void timeWorkflow(benchmark::State& st, Prepare prepare, Run run, Done done) {
 void BM_PortScanOfThreeSensors(benchmark::State& st) {
   timeWorkflow(
       st, [](zirn::AppState&) {}, [](zirn::DeviceSession& session) { return zirn::scanPorts(session); },
-      [](const zirn::AppState& state) { return state.found_device_count == 2; });
+      [](const zirn::AppState& state) { return state.scan.found_device_count == 2; });
 }
 BENCHMARK(BM_PortScanOfThreeSensors)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -88,13 +88,13 @@ void BM_ConnectSequence(benchmark::State& st) {
   timeWorkflow(
       st,
       [](zirn::AppState& state) {
-        state.selectableports = {"ZIRN-Motion-T16 (SIM1)"};
-        state.selectableportsCOM = {"SIM1"};
-        state.found_device_count = 1;
-        state.port_dropdown_enabled = true;
+        state.scan.selectableports = {"ZIRN-Motion-T16 (SIM1)"};
+        state.scan.selectableportsCOM = {"SIM1"};
+        state.scan.found_device_count = 1;
+        state.scan.port_dropdown_enabled = true;
       },
       [](zirn::DeviceSession& session) { return zirn::connectToSensor(session, "SIM1"); },
-      [](const zirn::AppState& state) { return state.Console_data_all.back() == "I > Sensor Connected.\r\n"; });
+      [](const zirn::AppState& state) { return state.console.Console_data_all.back() == "I > Sensor Connected.\r\n"; });
 }
 BENCHMARK(BM_ConnectSequence)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

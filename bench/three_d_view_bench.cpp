@@ -66,7 +66,7 @@ void BM_ThreeDViewTick(benchmark::State& state) {
   QApplication::processEvents();
   Turning t;
   for (auto _ : state) {
-    app_state.roll = t.roll, app_state.pitch = t.pitch, app_state.yaw = t.yaw;
+    app_state.samples.roll = t.roll, app_state.samples.pitch = t.pitch, app_state.samples.yaw = t.yaw;
     view.refresh();
     view.repaint();
     t.step();

@@ -77,13 +77,13 @@ bool run(const std::string& panels, int seconds) {
   if (!QTest::qWaitForWindowExposed(&window)) return fail("showing the window");
   if (!zirn::testing::scanAllPorts(window)) return fail("the scan");
   if (!zirn::testing::choosePort(window, "ZIRN-Motion-T16 (SIM1)")) return fail("choosing SIM1");
-  if (!QTest::qWaitFor([&] { return state.Console_data_all.back() == zirn::testing::kConnectedLine; }, 10000))
+  if (!QTest::qWaitFor([&] { return state.console.Console_data_all.back() == zirn::testing::kConnectedLine; }, 10000))
     return fail("connecting");
   QTest::mouseClick(zirn::testing::button(window, "GO_button"), Qt::LeftButton);
-  showPanel(window, "show_attitude_graph_button", state.show_attitude_graph, panels.find('a') != std::string::npos);
-  showPanel(window, "show_inertial_graph_button", state.show_inertial_graph, panels.find('m') != std::string::npos);
-  showPanel(window, "three_D_view_button", state.show_three_d_view, panels.find('3') != std::string::npos);
-  if (!QTest::qWaitFor([&] { return state.Console_data_all.back().rfind("M > ", 0) == 0; }, 5000))
+  showPanel(window, "show_attitude_graph_button", state.view.show_attitude_graph, panels.find('a') != std::string::npos);
+  showPanel(window, "show_inertial_graph_button", state.view.show_inertial_graph, panels.find('m') != std::string::npos);
+  showPanel(window, "three_D_view_button", state.view.show_three_d_view, panels.find('3') != std::string::npos);
+  if (!QTest::qWaitFor([&] { return state.console.Console_data_all.back().rfind("M > ", 0) == 0; }, 5000))
     return fail("streaming");
   QTest::qWait(2000);  // the lists fill and the first repaints are done
 
@@ -96,8 +96,8 @@ bool run(const std::string& panels, int seconds) {
   const double hz = double(sysconf(_SC_CLK_TCK));
   const auto percent = [&](long long ticks) { return 100.0 * double(ticks) / hz / seconds; };
   long long sensor_ticks = 0;
-  std::printf("odr %g, panels: attitude %d, measurement %d, 3D %d, %d s\n", state.odr, state.show_attitude_graph,
-              state.show_inertial_graph, state.show_three_d_view, seconds);
+  std::printf("odr %g, panels: attitude %d, measurement %d, 3D %d, %d s\n", state.settings.odr, state.view.show_attitude_graph,
+              state.view.show_inertial_graph, state.view.show_three_d_view, seconds);
   for (const auto& [tid, now] : after) {
     const auto was = before.find(tid);
     const long long ticks = now.ticks - (was == before.end() ? 0 : was->second.ticks);

@@ -40,12 +40,12 @@ TopBar::TopBar(DeviceSession& session, QWidget* parent) : QWidget(parent), sessi
   row->addWidget(new GoStopGroup(session_, this));            // 4
   row->addWidget(place("Gyro_and_mag_calibration_container", this));  // 5
   AppState& state = session_.state;
-  logger_ = new CsvLogger(QString::fromStdString(state.log_folder), this);
+  logger_ = new CsvLogger(QString::fromStdString(state.app.log_folder), this);
   connect(logger_, &CsvLogger::errorLine, this, [&state](const QString& line) { logError(state, line.toStdString()); });
   // Every complete sample instant, as the stream receiver announces it.
   connect(&session_.stream, &StreamReceiver::samplesDecoded, logger_, &CsvLogger::appendSamples);
   row->addWidget(new LoggingGroup(
-      *logger_, [&state] { return state.id_reply; }, [&state] { return QString::fromStdString(state.log_folder); },
+      *logger_, [&state] { return state.identity.id_reply; }, [&state] { return QString::fromStdString(state.app.log_folder); },
       this));  // 6
 
   // 7: the rest of the width, content at the right end.

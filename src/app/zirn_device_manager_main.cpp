@@ -79,7 +79,7 @@ int main(int argc, char* argv[]) {
     ports = std::make_shared<zirn::LibSerialPortSystem>();
   }
   zirn::DeviceSession session(ports);
-  session.state.log_folder =
+  session.state.app.log_folder =
       parser.isSet(log_dir)
           ? zirn::chosenLogFolder(parser.value(log_dir))
           : zirn::logFolderFor(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
@@ -93,7 +93,7 @@ int main(int argc, char* argv[]) {
   window.show();
   if (parser.isSet(demo)) {
     zirn::startDemoStreaming(window, [&session] {
-      const auto& lines = session.state.Console_data_all;
+      const auto& lines = session.state.console.Console_data_all;
       return std::find(lines.begin(), lines.end(), "I > Sensor Connected.\r\n") != lines.end();
     }, parser.value(demo_press));
   }

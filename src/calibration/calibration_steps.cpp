@@ -7,7 +7,7 @@ namespace zirn {
 namespace {
 
 SampleLists sampleLists(const AppState& s) {
-  return {s.magX_matlab, s.magY_matlab, s.magZ_matlab, s.accX_matlab, s.accY_matlab, s.accZ_matlab};
+  return {s.calibration.magX_matlab, s.calibration.magY_matlab, s.calibration.magZ_matlab, s.calibration.accX_matlab, s.calibration.accY_matlab, s.calibration.accZ_matlab};
 }
 
 Outcome<EllipsoidFit> storeFit(Outcome<EllipsoidFit> fit, const char* sensor, Eigen::MatrixXd& offset,
@@ -29,39 +29,39 @@ bool isFit(const Eigen::MatrixXd& offset, const Eigen::MatrixXcd& shape) {
 }  // namespace
 
 Outcome<EllipsoidFit> storeMagnetometerFit(AppState& state, const Eigen::MatrixXd& v) {
-  return storeFit(ellipsoidFromSingularVectors(v), "magnetometer: ", state.om_matlab, state.Mm_matlab);
+  return storeFit(ellipsoidFromSingularVectors(v), "magnetometer: ", state.calibration.om_matlab, state.calibration.Mm_matlab);
 }
 
 Outcome<EllipsoidFit> storeAccelerometerFit(AppState& state, const Eigen::MatrixXd& v) {
-  return storeFit(ellipsoidFromSingularVectors(v), "accelerometer: ", state.oa_matlab, state.Ma_matlab);
+  return storeFit(ellipsoidFromSingularVectors(v), "accelerometer: ", state.calibration.oa_matlab, state.calibration.Ma_matlab);
 }
 
 Outcome<EllipsoidFit> fitMagnetometer(AppState& state) {
-  const auto v = ellipsoidSingularVectors(state.magX_matlab, state.magY_matlab, state.magZ_matlab);
-  if (!v) return storeFit(CalibrationError{v.error()}, "magnetometer: ", state.om_matlab, state.Mm_matlab);
+  const auto v = ellipsoidSingularVectors(state.calibration.magX_matlab, state.calibration.magY_matlab, state.calibration.magZ_matlab);
+  if (!v) return storeFit(CalibrationError{v.error()}, "magnetometer: ", state.calibration.om_matlab, state.calibration.Mm_matlab);
   return storeMagnetometerFit(state, v.value());
 }
 
 Outcome<EllipsoidFit> fitAccelerometer(AppState& state) {
-  const auto v = ellipsoidSingularVectors(state.accX_matlab, state.accY_matlab, state.accZ_matlab);
-  if (!v) return storeFit(CalibrationError{v.error()}, "accelerometer: ", state.oa_matlab, state.Ma_matlab);
+  const auto v = ellipsoidSingularVectors(state.calibration.accX_matlab, state.calibration.accY_matlab, state.calibration.accZ_matlab);
+  if (!v) return storeFit(CalibrationError{v.error()}, "accelerometer: ", state.calibration.oa_matlab, state.calibration.Ma_matlab);
   return storeAccelerometerFit(state, v.value());
 }
 
 Outcome<Alignment> searchAlignment(AppState& state, AlignmentParams x0) {
-  state.Mm_Rx_Ry_Rz_matlab.resize(0, 0);
-  if (!isFit(state.om_matlab, state.Mm_matlab) || !isFit(state.oa_matlab, state.Ma_matlab))
+  state.calibration.Mm_Rx_Ry_Rz_matlab.resize(0, 0);
+  if (!isFit(state.calibration.om_matlab, state.calibration.Mm_matlab) || !isFit(state.calibration.oa_matlab, state.calibration.Ma_matlab))
     return CalibrationError{"both sensors must be fitted before the alignment search"};
-  const SensorCorrections corrections{state.om_matlab, state.Mm_matlab, state.oa_matlab, state.Ma_matlab};
+  const SensorCorrections corrections{state.calibration.om_matlab, state.calibration.Mm_matlab, state.calibration.oa_matlab, state.calibration.Ma_matlab};
   auto alignment = alignSensors(sampleLists(state), corrections, x0);
-  if (alignment) state.Mm_Rx_Ry_Rz_matlab = alignment->matrix;
+  if (alignment) state.calibration.Mm_Rx_Ry_Rz_matlab = alignment->matrix;
   return alignment;
 }
 
 Outcome<QByteArray> packCoefficientBlock(AppState& state) {
-  auto block = packCoefficientBlock(state.Mm_Rx_Ry_Rz_matlab, state.om_matlab);
-  state.mag_accel_calibration_bytedata = block ? block.value() : QByteArray();
-  state.mag_accel_calibration_uint8_list = state.mag_accel_calibration_bytedata;
+  auto block = packCoefficientBlock(state.calibration.Mm_Rx_Ry_Rz_matlab, state.calibration.om_matlab);
+  state.calibration.mag_accel_calibration_bytedata = block ? block.value() : QByteArray();
+  state.calibration.mag_accel_calibration_uint8_list = state.calibration.mag_accel_calibration_bytedata;
   return block;
 }
 

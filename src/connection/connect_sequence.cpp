@@ -21,14 +21,14 @@ namespace zirn {
 namespace {
 
 void showChosenLabel(AppState& state, const std::string& value) {
-  const auto listed = static_cast<long long>(std::min(state.selectableports.size(), state.selectableportsCOM.size()));
-  for (long long i = 0; i < state.found_device_count && i < listed; ++i)
-    if (state.selectableportsCOM[i] == value) state.selected_port_label = state.selectableports[i];
+  const auto listed = static_cast<long long>(std::min(state.scan.selectableports.size(), state.scan.selectableportsCOM.size()));
+  for (long long i = 0; i < state.scan.found_device_count && i < listed; ++i)
+    if (state.scan.selectableportsCOM[i] == value) state.scan.selected_port_label = state.scan.selectableports[i];
 }
 
 void enterConnecting(DeviceSession& session) {
   forgetConnection(session.state);
-  session.state.sensor_connected = true;
+  session.state.connection.sensor_connected = true;
   emit session.connecting();
 }
 
@@ -38,46 +38,46 @@ QCoro::Task<> stopTheStream(LinkSection& section) { co_await section.query(stopC
 QCoro::Task<> readIdentity(DeviceSession& session, LinkSection& section) {
   AppState& state = session.state;
   const Reply reply = co_await section.query(getIdCommand(), 60, 100);
-  state.id_reply = reply.text;
-  state.device_model = reply.field(1);
-  state.firmware_version = reply.field(2);
-  state.serial_number = reply.field(3);
-  identifyModel(session, state.device_model);
+  state.identity.id_reply = reply.text;
+  state.identity.device_model = reply.field(1);
+  state.identity.firmware_version = reply.field(2);
+  state.identity.serial_number = reply.field(3);
+  identifyModel(session, state.identity.device_model);
 }
 
 QCoro::Task<Reply> readStateInfo(AppState& state, LinkSection& section) {
   Reply reply = co_await section.query(getStateInfoCommand(), 60, 100);
-  state.state_info_reply = reply.text;
-  state.state_info_array = reply.fields;
+  state.settings.state_info_reply = reply.text;
+  state.settings.state_info_array = reply.fields;
   const std::string& speed = reply.field(2);
-  if (speed == "HS") state.stream_mode_setting = state.stream_mode = StreamMode::binary;
-  if (speed == "LS") state.stream_mode_setting = state.stream_mode = StreamMode::text;
-  state.output_types_label.clear();
-  state.output_config = reply.integer(3);
-  OutputTypes types = outputTypesFromMask(state.output_config);
-  state.selected_output_data_types = std::move(types.flags);
-  state.output_types_label = std::move(types.label);
+  if (speed == "HS") state.settings.stream_mode_setting = state.settings.stream_mode = StreamMode::binary;
+  if (speed == "LS") state.settings.stream_mode_setting = state.settings.stream_mode = StreamMode::text;
+  state.settings.output_types_label.clear();
+  state.settings.output_config = reply.integer(3);
+  OutputTypes types = outputTypesFromMask(state.settings.output_config);
+  state.settings.selected_output_data_types = std::move(types.flags);
+  state.settings.output_types_label = std::move(types.label);
   co_return reply;
 }
 
 QCoro::Task<> readAccelRange(AppState& state, LinkSection& section) {
   const Reply reply = co_await section.query(getAccelRangeCommand(), 60, 100);
-  state.accel_range = state.accel_graph_limit = reply.real(1);
-  state.accel_range_label = reply.field(1) + " g";
+  state.settings.accel_range = state.view.accel_graph_limit = reply.real(1);
+  state.settings.accel_range_label = reply.field(1) + " g";
 }
 
 QCoro::Task<> readGyroRange(AppState& state, LinkSection& section) {
   const Reply reply = co_await section.query(getGyroRangeCommand(), 60, 100);
-  state.gyro_range = state.gyro_graph_limit = reply.real(1);
-  state.gyro_range_label = reply.field(1) + " dps";
+  state.settings.gyro_range = state.view.gyro_graph_limit = reply.real(1);
+  state.settings.gyro_range_label = reply.field(1) + " dps";
 }
 
 QCoro::Task<> readAccelParams(AppState& state, LinkSection& section) {
   const Reply reply = co_await section.query(getAccelParamsCommand(), 600, 100);
-  double* values[] = {&state.accel_Ox, &state.accel_Oy, &state.accel_Oz,
-                      &state.accel_thetax, &state.accel_thetay, &state.accel_thetaz};
-  std::string* texts[] = {&state.accel_Ox_text, &state.accel_Oy_text, &state.accel_Oz_text,
-                          &state.accel_thetax_text, &state.accel_thetay_text, &state.accel_thetaz_text};
+  double* values[] = {&state.calibration.accel_Ox, &state.calibration.accel_Oy, &state.calibration.accel_Oz,
+                      &state.calibration.accel_thetax, &state.calibration.accel_thetay, &state.calibration.accel_thetaz};
+  std::string* texts[] = {&state.calibration.accel_Ox_text, &state.calibration.accel_Oy_text, &state.calibration.accel_Oz_text,
+                          &state.calibration.accel_thetax_text, &state.calibration.accel_thetay_text, &state.calibration.accel_thetaz_text};
   for (std::size_t i = 0; i < 6; ++i) *values[i] = reply.real(i + 1);
   for (std::size_t i = 0; i < 6; ++i) *texts[i] = numberText(*values[i]);
 }
@@ -106,20 +106,20 @@ void checkStateInfo(const Reply& reply) {
 
 void applyStateInfo(AppState& state, const Reply& reply) {
   const double odr = reply.real(1);
-  state.odr = state.odr_selected = odr;
-  state.odr_label = reply.field(1) + " Hz";
-  state.graph_timer_min = state.graph_timer_min_imu = -(256 / odr);
-  state.attitude_graph_oldest = state.measurement_graph_oldest = 0.0;
+  state.settings.odr = state.settings.odr_selected = odr;
+  state.settings.odr_label = reply.field(1) + " Hz";
+  state.view.graph_timer_min = state.view.graph_timer_min_imu = -(256 / odr);
+  state.view.attitude_graph_oldest = state.view.measurement_graph_oldest = 0.0;
   const std::string& speed = reply.field(2);
-  if (speed == "HS") state.speed_type_label = "High Speed";
-  if (speed == "LS") state.speed_type_label = "Low Speed";
+  if (speed == "HS") state.settings.speed_type_label = "High Speed";
+  if (speed == "LS") state.settings.speed_type_label = "Low Speed";
   const std::string& mag = reply.field(6);
-  applyFlag(mag, "1", "0", state.mag_usage);
-  if (mag == "1" || mag == "0") state.mag_usage_label = state.mag_usage ? "True" : "False";
-  applyFlag(reply.field(7), "1", "0", state.accel_usage);
-  applyFlag(reply.field(8), "1", "0", state.filter_usage);
-  applyCalibration(reply.field(4), state.gyroscope_calibration_icon_color, state.gyro_calibration_status);
-  applyCalibration(reply.field(5), state.magnetic_calibration_icon_color, state.mag_calibration_status);
+  applyFlag(mag, "1", "0", state.settings.mag_usage);
+  if (mag == "1" || mag == "0") state.settings.mag_usage_label = state.settings.mag_usage ? "True" : "False";
+  applyFlag(reply.field(7), "1", "0", state.settings.accel_usage);
+  applyFlag(reply.field(8), "1", "0", state.settings.filter_usage);
+  applyCalibration(reply.field(4), state.view.gyroscope_calibration_icon_color, state.calibration.gyro_calibration_status);
+  applyCalibration(reply.field(5), state.view.magnetic_calibration_icon_color, state.calibration.mag_calibration_status);
 }
 
 // The sensor did not answer as it should: nothing listens to the port, and
@@ -149,14 +149,14 @@ QCoro::Task<Reply> askTheSensor(DeviceSession& session) {
 
 QCoro::Task<> connectToSensor(DeviceSession& session, std::string value) {
   AppState& state = session.state;
-  state.resetRollingLists();
+  state.samples.resetRollingLists();
   showChosenLabel(state, value);
   if (value == kNoDeviceValue) co_return;
   session.link.close();
   enterConnecting(session);
-  state.port_dropdown_enabled = false;
+  state.scan.port_dropdown_enabled = false;
   try {
-    state.selected_port_name = value;
+    state.scan.selected_port_name = value;
     session.link.open(value, PortConfig::link());
     co_await waitFor(100ms);
     const Reply state_info = co_await askTheSensor(session);
@@ -174,8 +174,8 @@ QCoro::Task<> connectToSensor(DeviceSession& session, std::string value) {
 
 void identifyModel(DeviceSession& session, const std::string& model) {
   AppState& state = session.state;
-  state.device_model = model;
-  if (model == kImuOnlyModelName) state.roll = state.pitch = state.yaw = 0.0;
+  state.identity.device_model = model;
+  if (model == kImuOnlyModelName) state.samples.roll = state.samples.pitch = state.samples.yaw = 0.0;
   emit session.modelIdentified(model);
 }
 
@@ -184,14 +184,14 @@ void connectionLost(DeviceSession& session) {
   session.link.close();
   logInformation(state, "Sensor Communication Lost.\r\n");
   forgetConnection(state);
-  state.selected_port_label = "--Sensor Connection Lost--";
-  state.resetRollingLists();
+  state.scan.selected_port_label = "--Sensor Connection Lost--";
+  state.samples.resetRollingLists();
 }
 
 void forgetConnection(AppState& state) {
-  state.selected_port_name.clear();
-  state.sensor_connected = false;
-  state.device_model = state.firmware_version = state.serial_number = kDeviceNotConnected;
+  state.scan.selected_port_name.clear();
+  state.connection.sensor_connected = false;
+  state.identity.device_model = state.identity.firmware_version = state.identity.serial_number = kDeviceNotConnected;
 }
 
 }  // namespace zirn

@@ -27,18 +27,18 @@ QCoro::Task<> endConnection(DeviceSession& session) {
 }
 
 void forgetFoundSensors(AppState& state) {
-  state.selectableports.clear();
-  state.selectableportsCOM.clear();
-  state.found_device_count = 0;
-  state.scan_reply_text.clear();
+  state.scan.selectableports.clear();
+  state.scan.selectableportsCOM.clear();
+  state.scan.found_device_count = 0;
+  state.scan.scan_reply_text.clear();
 }
 
 void noteIfSupported(AppState& state, const std::string& port_name) {
-  const std::vector<std::string>& fields = state.scan_reply_fields;
+  const std::vector<std::string>& fields = state.scan.scan_reply_fields;
   if (fields.size() < 2 || !isSupportedModel(fields[1])) return;
-  state.selectableports.push_back(fields[1] + " (" + port_name + ")");
-  state.selectableportsCOM.push_back(port_name);
-  state.found_device_count = static_cast<long long>(state.selectableports.size());
+  state.scan.selectableports.push_back(fields[1] + " (" + port_name + ")");
+  state.scan.selectableportsCOM.push_back(port_name);
+  state.scan.found_device_count = static_cast<long long>(state.scan.selectableports.size());
 }
 
 QCoro::Task<> askIdentity(AppState& state, SensorLink& probe, const std::string& port_name) {
@@ -46,14 +46,14 @@ QCoro::Task<> askIdentity(AppState& state, SensorLink& probe, const std::string&
   co_await waitFor(50ms);
   co_await section.query(stopCommand(), 600, 100);
   co_await waitFor(100ms);
-  state.scan_reply_text = (co_await section.query(getIdCommand(), 600, 200)).text;
+  state.scan.scan_reply_text = (co_await section.query(getIdCommand(), 600, 200)).text;
   co_await waitFor(20ms);
-  if (state.scan_reply_text.starts_with("$ID")) {
+  if (state.scan.scan_reply_text.starts_with("$ID")) {
     // The whole reply, not only its first line: field 1 is all the scan needs.
-    state.scan_reply_fields = splitAtCommas(state.scan_reply_text);
+    state.scan.scan_reply_fields = splitAtCommas(state.scan.scan_reply_text);
     co_await waitFor(20ms);
     noteIfSupported(state, port_name);
-    state.scan_reply_text.clear();
+    state.scan.scan_reply_text.clear();
   }
 }
 
@@ -79,9 +79,9 @@ QCoro::Task<> probe(DeviceSession& session, const std::string& port_name) {
 }
 
 void showScanResult(AppState& state) {
-  const bool found = state.found_device_count != 0;
-  state.selected_port_label = found ? "Choose COM Port" : "--No Device Found--";
-  state.port_dropdown_enabled = found;
+  const bool found = state.scan.found_device_count != 0;
+  state.scan.selected_port_label = found ? "Choose COM Port" : "--No Device Found--";
+  state.scan.port_dropdown_enabled = found;
 }
 
 }  // namespace
@@ -89,8 +89,8 @@ void showScanResult(AppState& state) {
 QCoro::Task<> scanPorts(DeviceSession& session) {
   AppState& state = session.state;
   showStopped(state);
-  state.odr_label = "Set ODR";
-  state.speed_type_label = "Set Speed";
+  state.settings.odr_label = "Set ODR";
+  state.settings.speed_type_label = "Set Speed";
   if (session.link.isOpen()) co_await endConnection(session);
   co_await waitFor(1500ms);
   forgetFoundSensors(state);

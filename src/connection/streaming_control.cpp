@@ -8,9 +8,9 @@ namespace zirn {
 
 void startStreaming(DeviceSession& session) {
   AppState& state = session.state;
-  state.resetRollingLists();
-  state.GO_color = colours::green;
-  state.STOP_color = colours::white;
+  state.samples.resetRollingLists();
+  state.connection.GO_color = colours::green;
+  state.connection.STOP_color = colours::white;
   session.link.send(goCommand());
 }
 
@@ -20,8 +20,8 @@ void stopStreaming(DeviceSession& session) {
 }
 
 void showStopped(AppState& state) {
-  state.GO_color = colours::white;
-  state.STOP_color = colours::red;
+  state.connection.GO_color = colours::white;
+  state.connection.STOP_color = colours::red;
 }
 
 }  // namespace zirn

@@ -7,22 +7,22 @@ namespace zirn {
 namespace {
 const ConsoleList& listOf(const AppState& state, ConsoleFilter filter) {
   switch (filter) {
-    case ConsoleFilter::sent: return state.Console_data_sent;
-    case ConsoleFilter::received: return state.Console_data_received;
-    case ConsoleFilter::warning: return state.Console_data_warning;
-    case ConsoleFilter::error: return state.Console_data_error;
+    case ConsoleFilter::sent: return state.console.Console_data_sent;
+    case ConsoleFilter::received: return state.console.Console_data_received;
+    case ConsoleFilter::warning: return state.console.Console_data_warning;
+    case ConsoleFilter::error: return state.console.Console_data_error;
     case ConsoleFilter::all: break;
   }
-  return state.Console_data_all;
+  return state.console.Console_data_all;
 }
 }  // namespace
 
-void chooseConsoleFilter(AppState& state, ConsoleFilter filter) { state.console_filter = filter; }
+void chooseConsoleFilter(AppState& state, ConsoleFilter filter) { state.console.console_filter = filter; }
 
-bool consoleFilterShown(const AppState& state, ConsoleFilter filter) { return state.console_filter == filter; }
+bool consoleFilterShown(const AppState& state, ConsoleFilter filter) { return state.console.console_filter == filter; }
 
 std::vector<const ConsoleList*> shownConsoleLists(const AppState& state) {
-  return {&listOf(state, state.console_filter)};
+  return {&listOf(state, state.console.console_filter)};
 }
 
 }  // namespace zirn

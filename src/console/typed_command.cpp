@@ -45,9 +45,9 @@ std::optional<TypedStateChanges> setOutputDataRate(const std::vector<std::string
   if (!std::isfinite(high_rate) || !std::isfinite(low_rate)) return std::nullopt;
 
   TypedStateChanges c;
-  double odr_selected = state.odr_selected;
-  if (state.stream_mode != StreamMode::none) {
-    const double rate = std::trunc(state.stream_mode == StreamMode::text ? low_rate : high_rate);
+  double odr_selected = state.settings.odr_selected;
+  if (state.settings.stream_mode != StreamMode::none) {
+    const double rate = std::trunc(state.settings.stream_mode == StreamMode::text ? low_rate : high_rate);
     // Below 1 Hz or above 1024 Hz no whole divider gives the rate; its
     // divider would be infinite or 0.
     if (!(rate >= 1 && rate <= 1024)) return std::nullopt;
@@ -112,24 +112,24 @@ void applyTypedStateChanges(const TypedStateChanges& c, AppState& state) {
   auto set = [](auto& field, const auto& value) {
     if (value) field = *value;
   };
-  set(state.stream_mode, c.stream_mode);
-  set(state.stream_mode_setting, c.stream_mode_setting);
-  set(state.speed_type_label, c.speed_type_label);
+  set(state.settings.stream_mode, c.stream_mode);
+  set(state.settings.stream_mode_setting, c.stream_mode_setting);
+  set(state.settings.speed_type_label, c.speed_type_label);
   if (c.output_type_flags) {
     for (std::size_t i = 0; i < c.output_type_flags->size(); ++i)
-      state.selected_output_data_types[i] = (*c.output_type_flags)[i];
+      state.settings.selected_output_data_types[i] = (*c.output_type_flags)[i];
   }
-  set(state.output_types_label, c.output_types_label);
-  set(state.odr_label, c.odr_label);
-  set(state.odr_selected, c.odr_selected);
-  set(state.odr_divider, c.odr_divider);
-  set(state.odr, c.odr);
-  set(state.graph_timer_min, c.graph_timer_min);
-  set(state.graph_timer_min_imu, c.graph_timer_min_imu);
-  set(state.attitude_graph_oldest, c.attitude_graph_oldest);
-  set(state.measurement_graph_oldest, c.measurement_graph_oldest);
-  set(state.mag_usage, c.mag_usage);
-  set(state.mag_usage_label, c.mag_usage_label);
+  set(state.settings.output_types_label, c.output_types_label);
+  set(state.settings.odr_label, c.odr_label);
+  set(state.settings.odr_selected, c.odr_selected);
+  set(state.settings.odr_divider, c.odr_divider);
+  set(state.settings.odr, c.odr);
+  set(state.view.graph_timer_min, c.graph_timer_min);
+  set(state.view.graph_timer_min_imu, c.graph_timer_min_imu);
+  set(state.view.attitude_graph_oldest, c.attitude_graph_oldest);
+  set(state.view.measurement_graph_oldest, c.measurement_graph_oldest);
+  set(state.settings.mag_usage, c.mag_usage);
+  set(state.settings.mag_usage_label, c.mag_usage_label);
 }
 
 void submitTypedCommand(DeviceSession& session, const std::string& text) {

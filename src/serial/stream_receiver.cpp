@@ -11,8 +11,8 @@ namespace zirn {
 void StreamReceiver::receive(const QByteArray& chunk) {
   const std::string_view bytes(chunk.constData(), static_cast<std::size_t>(chunk.size()));
   DecodedBatch& batch =
-      decoder_.feed(state_.stream_mode, bytes,
-                    static_cast<OutputTypeMask>(maskFromOutputTypes(state_.selected_output_data_types)));
+      decoder_.feed(state_.settings.stream_mode, bytes,
+                    static_cast<OutputTypeMask>(maskFromOutputTypes(state_.settings.selected_output_data_types)));
   applyDecodedBatch(state_, batch);
   if (!batch.samples.empty()) emit samplesDecoded(batch.samples);
 }

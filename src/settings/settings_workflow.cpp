@@ -9,13 +9,13 @@ namespace zirn {
 namespace {
 
 void commitChoice(AppState& state, const SettingsChoice& choice, int divider) {
-  state.odr_selected = choice.rate_hz;
-  state.stream_mode_setting = choice.speed;
-  state.accel_range = choice.accel_range_g;
-  state.gyro_range = choice.gyro_range_dps;
-  state.output_config = choice.output_mask;
-  state.odr = choice.rate_hz;
-  state.odr_divider = divider;
+  state.settings.odr_selected = choice.rate_hz;
+  state.settings.stream_mode_setting = choice.speed;
+  state.settings.accel_range = choice.accel_range_g;
+  state.settings.gyro_range = choice.gyro_range_dps;
+  state.settings.output_config = choice.output_mask;
+  state.settings.odr = choice.rate_hz;
+  state.settings.odr_divider = divider;
 }
 
 void applyChange(AppState& state, SaveStateChange change, const SettingsSavePlan& plan) {
@@ -23,17 +23,17 @@ void applyChange(AppState& state, SaveStateChange change, const SettingsSavePlan
     case SaveStateChange::None:
       break;
     case SaveStateChange::SpeedModeApplied:
-      state.stream_mode = state.stream_mode_setting;
+      state.settings.stream_mode = state.settings.stream_mode_setting;
       break;
     case SaveStateChange::GraphTimeWindowReset:
-      state.graph_timer_min = state.graph_timer_min_imu = plan.graph_time_minimum;
-      state.attitude_graph_oldest = state.measurement_graph_oldest = 0.0;
+      state.view.graph_timer_min = state.view.graph_timer_min_imu = plan.graph_time_minimum;
+      state.view.attitude_graph_oldest = state.view.measurement_graph_oldest = 0.0;
       break;
     case SaveStateChange::AccelGraphLimitSet:
-      state.accel_graph_limit = state.accel_range;
+      state.view.accel_graph_limit = state.settings.accel_range;
       break;
     case SaveStateChange::GyroGraphLimitSet:
-      state.gyro_graph_limit = state.gyro_range;
+      state.view.gyro_graph_limit = state.settings.gyro_range;
       break;
   }
 }
@@ -41,39 +41,39 @@ void applyChange(AppState& state, SaveStateChange change, const SettingsSavePlan
 }  // namespace
 
 SettingsAtOpening rememberSettings(const AppState& state) {
-  return {state.odr_label,          state.speed_type_label,   state.gyro_range_label, state.accel_range_label,
-          state.selected_output_data_types, state.output_types_label, state.accel_usage,
-          state.filter_usage,       state.mag_usage,          state.mag_usage_label};
+  return {state.settings.odr_label,          state.settings.speed_type_label,   state.settings.gyro_range_label, state.settings.accel_range_label,
+          state.settings.selected_output_data_types, state.settings.output_types_label, state.settings.accel_usage,
+          state.settings.filter_usage,       state.settings.mag_usage,          state.settings.mag_usage_label};
 }
 
 void restoreSettings(AppState& state, const SettingsAtOpening& saved) {
-  state.odr_label = saved.rate_label;
-  state.speed_type_label = saved.speed_label;
-  state.gyro_range_label = saved.gyro_range_label;
-  state.accel_range_label = saved.accel_range_label;
-  state.selected_output_data_types = saved.output_types;
-  state.output_types_label = saved.output_types_label;
-  state.accel_usage = saved.accel_usage;
-  state.filter_usage = saved.filter_usage;
-  state.mag_usage = saved.mag_usage;
-  state.mag_usage_label = saved.mag_usage_label;
+  state.settings.odr_label = saved.rate_label;
+  state.settings.speed_type_label = saved.speed_label;
+  state.settings.gyro_range_label = saved.gyro_range_label;
+  state.settings.accel_range_label = saved.accel_range_label;
+  state.settings.selected_output_data_types = saved.output_types;
+  state.settings.output_types_label = saved.output_types_label;
+  state.settings.accel_usage = saved.accel_usage;
+  state.settings.filter_usage = saved.filter_usage;
+  state.settings.mag_usage = saved.mag_usage;
+  state.settings.mag_usage_label = saved.mag_usage_label;
 }
 
 SettingsChoice choiceFromState(const AppState& state) {
   SettingsChoice choice;
-  choice.rate_hz = state.odr_selected;
-  choice.speed = state.stream_mode_setting == StreamMode::binary ? StreamMode::binary : StreamMode::text;
-  choice.output_mask = int(state.output_config);
-  choice.accel_range_g = state.accel_range;
-  choice.gyro_range_dps = state.gyro_range;
-  choice.usage = {state.mag_usage, state.accel_usage, state.filter_usage};
+  choice.rate_hz = state.settings.odr_selected;
+  choice.speed = state.settings.stream_mode_setting == StreamMode::binary ? StreamMode::binary : StreamMode::text;
+  choice.output_mask = int(state.settings.output_config);
+  choice.accel_range_g = state.settings.accel_range;
+  choice.gyro_range_dps = state.settings.gyro_range;
+  choice.usage = {state.settings.mag_usage, state.settings.accel_usage, state.settings.filter_usage};
   return choice;
 }
 
 QCoro::Task<> sendSettings(DeviceSession& session, SettingsChoice choice) {
   AppState& state = session.state;
   const SettingsSavePlan plan = planSettingsSave(choice);
-  state.resetRollingLists();
+  state.samples.resetRollingLists();
   commitChoice(state, choice, plan.divider);
   for (const SettingsSaveStep& step : plan.steps) {
     applyChange(state, step.change, plan);

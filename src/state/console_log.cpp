@@ -23,29 +23,29 @@ std::string prefixed(std::string_view prefix, std::string_view text) {
 }  // namespace
 
 void logSent(AppState& state, const std::string& text) {
-  appendTo(state.Console_data_all, state.Console_data_sent, prefixed(kSentPrefix, text));
+  appendTo(state.console.Console_data_all, state.console.Console_data_sent, prefixed(kSentPrefix, text));
 }
 
 void logWarning(AppState& state, const std::string& text) {
-  appendTo(state.Console_data_all, state.Console_data_warning, prefixed(kWarningPrefix, text));
+  appendTo(state.console.Console_data_all, state.console.Console_data_warning, prefixed(kWarningPrefix, text));
 }
 
 void logReceived(AppState& state, const std::string& text) {
-  appendTo(state.Console_data_all, state.Console_data_received, prefixed(kReceivedPrefix, text));
+  appendTo(state.console.Console_data_all, state.console.Console_data_received, prefixed(kReceivedPrefix, text));
 }
 
 void logError(AppState& state, const std::string& text) {
-  appendTo(state.Console_data_all, state.Console_data_error, prefixed(kErrorPrefix, text));
+  appendTo(state.console.Console_data_all, state.console.Console_data_error, prefixed(kErrorPrefix, text));
 }
 
 void logReceivedLine(AppState& state, std::string line) {
-  appendTo(state.Console_data_all, state.Console_data_received, std::move(line));
+  appendTo(state.console.Console_data_all, state.console.Console_data_received, std::move(line));
 }
 
 void logErrorLine(AppState& state, std::string line) {
-  appendTo(state.Console_data_all, state.Console_data_error, std::move(line));
+  appendTo(state.console.Console_data_all, state.console.Console_data_error, std::move(line));
 }
 
-void logInformation(AppState& state, const std::string& text) { state.Console_data_all.append(prefixed(kInformationPrefix, text)); }
+void logInformation(AppState& state, const std::string& text) { state.console.Console_data_all.append(prefixed(kInformationPrefix, text)); }
 
 }  // namespace zirn

@@ -22,8 +22,8 @@ bool oneChart(MeasurementForm form) { return form == MeasurementForm::one_chart;
 
 AxisSettings measurementTimeAxis(const AppState& state, MeasurementForm form) {
   // The stacked charts share one window and leave their time axes untitled.
-  return timeAxis(oneChart(form) ? "Time(s)" : "", state.graph_timer_min_imu,
-                  state.measurement_graph_oldest);
+  return timeAxis(oneChart(form) ? "Time(s)" : "", state.view.graph_timer_min_imu,
+                  state.view.measurement_graph_oldest);
 }
 
 AxisSettings accelAxis(double limit, MeasurementForm form) {
@@ -43,9 +43,9 @@ AxisSettings magAxis(MeasurementForm form) {
 AxisSettings measurementValueAxis(const AppState& state, SensorGroup group, MeasurementForm form) {
   switch (group) {
     case SensorGroup::accel:
-      return accelAxis(state.accel_graph_limit, form);
+      return accelAxis(state.view.accel_graph_limit, form);
     case SensorGroup::gyro:
-      return gyroAxis(state.gyro_graph_limit, form);
+      return gyroAxis(state.view.gyro_graph_limit, form);
     case SensorGroup::mag:
       break;
   }
@@ -53,12 +53,12 @@ AxisSettings measurementValueAxis(const AppState& state, SensorGroup group, Meas
 }
 
 AxisSettings attitudeTimeAxis(const AppState& state) {
-  return timeAxis("Time(s)", state.graph_timer_min, state.attitude_graph_oldest);
+  return timeAxis("Time(s)", state.view.graph_timer_min, state.view.attitude_graph_oldest);
 }
 
 AxisSettings attitudeValueAxis(const AppState& state) {
-  return {state.attitude_axis_title, state.graph_minimum_y, state.graph_maximum_y,
-          state.attitude_graph_interval_y};
+  return {state.view.attitude_axis_title, state.view.graph_minimum_y, state.view.graph_maximum_y,
+          state.view.attitude_graph_interval_y};
 }
 
 AxisSettings drawableAxis(AxisSettings axis) {

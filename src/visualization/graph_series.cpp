@@ -16,27 +16,29 @@ const std::array<MeasurementSeries, 9>& measurementSeries() {
   using namespace series_colours;
   using colours::green;
   using colours::red;
-  using S = AppState;
+  using L = LiveSamples;
+  using V = ViewState;
   static const std::array<MeasurementSeries, 9> table{{
-      {"AccX", "Accel X", blue, blue, SensorGroup::accel, &S::accX_data_list, &S::accX_data_list_pause, &S::show_accel_x},
-      {"AccY", "Accel Y", green, green, SensorGroup::accel, &S::accY_data_list, &S::accY_data_list_pause, &S::show_accel_y},
-      {"AccZ", "Accel Z", red, red, SensorGroup::accel, &S::accZ_data_list, &S::accZ_data_list_pause, &S::show_accel_z},
-      {"GyroX", "Gyro X", yellow, blue, SensorGroup::gyro, &S::gyroX_data_list, &S::gyroX_data_list_pause, &S::show_gyro_x},
-      {"GyroY", "Gyro Y", purple, green, SensorGroup::gyro, &S::gyroY_data_list, &S::gyroY_data_list_pause, &S::show_gyro_y},
-      {"GyroZ", "Gyro Z", orange, red, SensorGroup::gyro, &S::gyroZ_data_list, &S::gyroZ_data_list_pause, &S::show_gyro_z},
-      {"MagX", "Mag X", cyan, blue, SensorGroup::mag, &S::magX_data_list, &S::magX_data_list_pause, &S::show_mag_x},
-      {"MagY", "Mag Y", pink, green, SensorGroup::mag, &S::magY_data_list, &S::magY_data_list_pause, &S::show_mag_y},
-      {"MagZ", "Mag Z", brown, red, SensorGroup::mag, &S::magZ_data_list, &S::magZ_data_list_pause, &S::show_mag_z},
+      {"AccX", "Accel X", blue, blue, SensorGroup::accel, &L::accX_data_list, &V::accX_data_list_pause, &V::show_accel_x},
+      {"AccY", "Accel Y", green, green, SensorGroup::accel, &L::accY_data_list, &V::accY_data_list_pause, &V::show_accel_y},
+      {"AccZ", "Accel Z", red, red, SensorGroup::accel, &L::accZ_data_list, &V::accZ_data_list_pause, &V::show_accel_z},
+      {"GyroX", "Gyro X", yellow, blue, SensorGroup::gyro, &L::gyroX_data_list, &V::gyroX_data_list_pause, &V::show_gyro_x},
+      {"GyroY", "Gyro Y", purple, green, SensorGroup::gyro, &L::gyroY_data_list, &V::gyroY_data_list_pause, &V::show_gyro_y},
+      {"GyroZ", "Gyro Z", orange, red, SensorGroup::gyro, &L::gyroZ_data_list, &V::gyroZ_data_list_pause, &V::show_gyro_z},
+      {"MagX", "Mag X", cyan, blue, SensorGroup::mag, &L::magX_data_list, &V::magX_data_list_pause, &V::show_mag_x},
+      {"MagY", "Mag Y", pink, green, SensorGroup::mag, &L::magY_data_list, &V::magY_data_list_pause, &V::show_mag_y},
+      {"MagZ", "Mag Z", brown, red, SensorGroup::mag, &L::magZ_data_list, &V::magZ_data_list_pause, &V::show_mag_z},
   }};
   return table;
 }
 
 const std::array<AttitudeLine, 3>& attitudeLines() {
-  using S = AppState;
+  using L = LiveSamples;
+  using V = ViewState;
   static const std::array<AttitudeLine, 3> table{{
-      {"Roll", series_colours::blue, &S::roll_data_list, &S::roll_data_list_pause, &S::show_roll_axis},
-      {"Pitch", colours::green, &S::pitch_data_list, &S::pitch_data_list_pause, &S::show_pitch_axis},
-      {"Yaw", colours::red, &S::yaw_data_list, &S::yaw_data_list_pause, &S::show_yaw_axis},
+      {"Roll", series_colours::blue, &L::roll_data_list, &V::roll_data_list_pause, &V::show_roll_axis},
+      {"Pitch", colours::green, &L::pitch_data_list, &V::pitch_data_list_pause, &V::show_pitch_axis},
+      {"Yaw", colours::red, &L::yaw_data_list, &V::yaw_data_list_pause, &V::show_yaw_axis},
   }};
   return table;
 }
@@ -54,11 +56,11 @@ void currentValues(const RollingList& live, const std::vector<double>& frozen, b
 }  // namespace
 
 void measurementValues(const AppState& state, const MeasurementSeries& series, std::vector<double>& out) {
-  currentValues(state.*series.live, state.*series.frozen, state.measurement_graph_paused, out);
+  currentValues(state.samples.*series.live, state.view.*series.frozen, state.view.measurement_graph_paused, out);
 }
 
 void attitudeValues(const AppState& state, const AttitudeLine& line, std::vector<double>& out) {
-  currentValues(state.*line.live, state.*line.frozen, state.attitude_graph_paused, out);
+  currentValues(state.samples.*line.live, state.view.*line.frozen, state.view.attitude_graph_paused, out);
 }
 
 namespace {
@@ -72,25 +74,25 @@ void markPaused(bool paused, bool& flag, Colour& pause_colour, Colour& play_colo
 }  // namespace
 
 void pauseMeasurementGraph(AppState& state) {
-  for (const MeasurementSeries& s : measurementSeries()) state.*s.frozen = (state.*s.live).toVector();
-  markPaused(true, state.measurement_graph_paused, state.measurement_graph_pause_button_color,
-             state.measurement_graph_play_button_color);
+  for (const MeasurementSeries& s : measurementSeries()) state.view.*s.frozen = (state.samples.*s.live).toVector();
+  markPaused(true, state.view.measurement_graph_paused, state.view.measurement_graph_pause_button_color,
+             state.view.measurement_graph_play_button_color);
 }
 
 void resumeMeasurementGraph(AppState& state) {
-  markPaused(false, state.measurement_graph_paused, state.measurement_graph_pause_button_color,
-             state.measurement_graph_play_button_color);
+  markPaused(false, state.view.measurement_graph_paused, state.view.measurement_graph_pause_button_color,
+             state.view.measurement_graph_play_button_color);
 }
 
 void pauseAttitudeGraph(AppState& state) {
-  for (const AttitudeLine& l : attitudeLines()) state.*l.frozen = (state.*l.live).toVector();
-  markPaused(true, state.attitude_graph_paused, state.attitude_graph_pause_button_color,
-             state.attitude_graph_play_button_color);
+  for (const AttitudeLine& l : attitudeLines()) state.view.*l.frozen = (state.samples.*l.live).toVector();
+  markPaused(true, state.view.attitude_graph_paused, state.view.attitude_graph_pause_button_color,
+             state.view.attitude_graph_play_button_color);
 }
 
 void resumeAttitudeGraph(AppState& state) {
-  markPaused(false, state.attitude_graph_paused, state.attitude_graph_pause_button_color,
-             state.attitude_graph_play_button_color);
+  markPaused(false, state.view.attitude_graph_paused, state.view.attitude_graph_pause_button_color,
+             state.view.attitude_graph_play_button_color);
 }
 
 }  // namespace zirn

@@ -15,17 +15,17 @@ struct MeasurementSeries {
   Colour colour;
   Colour discrete_colour;
   SensorGroup group;
-  RollingList AppState::*live;
-  std::vector<double> AppState::*frozen;
-  bool AppState::*shown;
+  RollingList LiveSamples::*live;
+  std::vector<double> ViewState::*frozen;
+  bool ViewState::*shown;
 };
 
 struct AttitudeLine {
   const char* name;
   Colour colour;
-  RollingList AppState::*live;
-  std::vector<double> AppState::*frozen;
-  bool AppState::*shown;
+  RollingList LiveSamples::*live;
+  std::vector<double> ViewState::*frozen;
+  bool ViewState::*shown;
 };
 
 // Legend order: accelerometer X, Y, Z, gyroscope X, Y, Z, magnetometer X, Y, Z.

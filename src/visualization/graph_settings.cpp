@@ -43,13 +43,13 @@ std::string rangeFiltered(std::string_view text, double odr, const char* below_o
 }
 
 struct WindowFields {
-  double AppState::*oldest;
-  double AppState::*newest;
+  double ViewState::*oldest;
+  double ViewState::*newest;
 };
 
 WindowFields fieldsOf(GraphWindow graph) {
-  if (graph == GraphWindow::attitude) return {&AppState::graph_timer_min, &AppState::attitude_graph_oldest};
-  return {&AppState::graph_timer_min_imu, &AppState::measurement_graph_oldest};
+  if (graph == GraphWindow::attitude) return {&ViewState::graph_timer_min, &ViewState::attitude_graph_oldest};
+  return {&ViewState::graph_timer_min_imu, &ViewState::measurement_graph_oldest};
 }
 }  // namespace
 
@@ -86,7 +86,7 @@ TimeWindow applyNewest(TimeWindow window, double seconds) {
 
 TimeWindow timeWindow(const AppState& state, GraphWindow graph) {
   const WindowFields f = fieldsOf(graph);
-  return {state.*f.oldest, state.*f.newest};
+  return {state.view.*f.oldest, state.view.*f.newest};
 }
 
 bool applyTimeLimitText(AppState& state, GraphWindow graph, TimeEdge edge, std::string_view text) {
@@ -95,29 +95,29 @@ bool applyTimeLimitText(AppState& state, GraphWindow graph, TimeEdge edge, std::
   const double seconds = fieldNumber(digits);
   const TimeWindow now = timeWindow(state, graph);
   const TimeWindow applied =
-      edge == TimeEdge::oldest ? applyOldest(now, seconds, state.odr) : applyNewest(now, seconds);
+      edge == TimeEdge::oldest ? applyOldest(now, seconds, state.settings.odr) : applyNewest(now, seconds);
   const WindowFields f = fieldsOf(graph);
-  state.*f.oldest = applied.oldest;
-  state.*f.newest = applied.newest;
+  state.view.*f.oldest = applied.oldest;
+  state.view.*f.newest = applied.newest;
   return true;
 }
 
 void chooseDegree(AppState& state) {
-  state.attitude_unit_degree = true;
-  state.attitude_unit_radian = false;
-  state.attitude_axis_title = "Degree(°)";
-  state.graph_maximum_y = 180.0;
-  state.graph_minimum_y = -180.0;
-  state.attitude_graph_interval_y = 30.0;
+  state.view.attitude_unit_degree = true;
+  state.view.attitude_unit_radian = false;
+  state.view.attitude_axis_title = "Degree(°)";
+  state.view.graph_maximum_y = 180.0;
+  state.view.graph_minimum_y = -180.0;
+  state.view.attitude_graph_interval_y = 30.0;
 }
 
 void chooseRadian(AppState& state) {
-  state.attitude_unit_degree = false;
-  state.attitude_unit_radian = true;
-  state.attitude_axis_title = "Radian(rad)";
-  state.graph_maximum_y = kPi;
-  state.graph_minimum_y = -kPi;
-  state.attitude_graph_interval_y = kPi / 6;
+  state.view.attitude_unit_degree = false;
+  state.view.attitude_unit_radian = true;
+  state.view.attitude_axis_title = "Radian(rad)";
+  state.view.graph_maximum_y = kPi;
+  state.view.graph_minimum_y = -kPi;
+  state.view.attitude_graph_interval_y = kPi / 6;
 }
 
 }  // namespace zirn

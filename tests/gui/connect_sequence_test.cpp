@@ -26,10 +26,10 @@ class ConnectSequence : public ::testing::Test {
   ConnectSequence() {
     followDeviceModel(session);
     sensor = ports->add("COM5");
-    state.selectableports = {"ZIRN-Motion-T16 (COM5)"};
-    state.selectableportsCOM = {"COM5"};
-    state.found_device_count = 1;
-    state.port_dropdown_enabled = true;
+    state.scan.selectableports = {"ZIRN-Motion-T16 (COM5)"};
+    state.scan.selectableportsCOM = {"COM5"};
+    state.scan.found_device_count = 1;
+    state.scan.port_dropdown_enabled = true;
   }
 
   void connect(const std::string& value) { QCoro::waitFor(connectToSensor(session, value)); }
@@ -43,7 +43,7 @@ class ConnectSequence : public ::testing::Test {
 
 TEST_F(ConnectSequence, AsksInOrderAndFillsTheState) {
   testing::scriptSensor(*sensor);
-  state.roll_data_list.append(4.0);
+  state.samples.roll_data_list.append(4.0);
   connect("COM5");
 
   EXPECT_EQ(sensor->writes(), (std::vector<std::string>{"$STOP\r\n", "$GETID\r\n", "$GETSTATEINFO\r\n",
@@ -61,110 +61,110 @@ TEST_F(ConnectSequence, AsksInOrderAndFillsTheState) {
   EXPECT_EQ(sensor->last_config->baudrate, 921600);
   EXPECT_FALSE(sensor->last_config->scan_flow_control);
 
-  EXPECT_EQ(state.selected_port_label, "ZIRN-Motion-T16 (COM5)");
-  EXPECT_EQ(state.selected_port_name, "COM5");
-  EXPECT_FALSE(state.port_dropdown_enabled);
-  EXPECT_TRUE(state.sensor_connected);
+  EXPECT_EQ(state.scan.selected_port_label, "ZIRN-Motion-T16 (COM5)");
+  EXPECT_EQ(state.scan.selected_port_name, "COM5");
+  EXPECT_FALSE(state.scan.port_dropdown_enabled);
+  EXPECT_TRUE(state.connection.sensor_connected);
   EXPECT_TRUE(session.link.isOpen());
   EXPECT_TRUE(session.link.listening());
-  EXPECT_EQ(state.id_reply, "$ID,ZIRN-Motion-T16,2.4.1,ZM160042\r\n");
-  EXPECT_EQ(state.device_model, "ZIRN-Motion-T16");
-  EXPECT_EQ(state.firmware_version, "2.4.1");
-  EXPECT_EQ(state.serial_number, "ZM160042");
-  EXPECT_EQ(state.state_info_array.size(), 9u);
-  EXPECT_EQ(state.odr, 100.0);
-  EXPECT_EQ(state.odr_selected, 100.0);
-  EXPECT_EQ(state.odr_label, "100 Hz");
-  EXPECT_DOUBLE_EQ(state.graph_timer_min, -2.56);
-  EXPECT_DOUBLE_EQ(state.graph_timer_min_imu, -2.56);
-  EXPECT_EQ(state.stream_mode, StreamMode::text);
-  EXPECT_EQ(state.stream_mode_setting, StreamMode::text);
-  EXPECT_EQ(state.speed_type_label, "Low Speed");
-  EXPECT_EQ(state.output_config, 3);
-  EXPECT_EQ(state.selected_output_data_types, (std::vector<bool>{true, true, false, false, false, false}));
-  EXPECT_EQ(state.output_types_label, "IMU ORI ");
-  EXPECT_EQ(state.gyroscope_calibration_icon_color, colours::green);
-  EXPECT_EQ(state.gyro_calibration_status, "Calibrated.");
-  EXPECT_EQ(state.magnetic_calibration_icon_color, colours::red);
-  EXPECT_EQ(state.mag_calibration_status, "Not Calibrated!");
-  EXPECT_TRUE(state.mag_usage);
-  EXPECT_EQ(state.mag_usage_label, "True");
-  EXPECT_TRUE(state.accel_usage);
-  EXPECT_FALSE(state.filter_usage);
-  EXPECT_EQ(state.accel_range, 16.0);
-  EXPECT_EQ(state.accel_graph_limit, 16.0);
-  EXPECT_EQ(state.accel_range_label, "16 g");
-  EXPECT_EQ(state.gyro_range, 2000.0);
-  EXPECT_EQ(state.gyro_graph_limit, 2000.0);
-  EXPECT_EQ(state.gyro_range_label, "2000 dps");
-  EXPECT_EQ(state.accel_Ox, 0.01);
-  EXPECT_EQ(state.accel_Oy, -0.02);
-  EXPECT_EQ(state.accel_Oz, 2.0);
-  EXPECT_EQ(state.accel_thetax, 1.0);
-  EXPECT_EQ(state.accel_thetay, 1.0005);
-  EXPECT_EQ(state.accel_thetaz, 0.9995);
-  EXPECT_EQ(state.accel_Ox_text, "0.01");
-  EXPECT_EQ(state.accel_Oz_text, "2.0");
-  EXPECT_EQ(state.accel_thetax_text, "1.0");
-  EXPECT_EQ(state.accel_thetaz_text, "0.9995");
-  EXPECT_TRUE(state.roll_data_list.empty());
-  EXPECT_EQ(state.Console_data_all.back(), testing::kConnectedLine);
-  EXPECT_EQ(countLines(state.Console_data_error, testing::kNoAnswerLine), 0);
+  EXPECT_EQ(state.identity.id_reply, "$ID,ZIRN-Motion-T16,2.4.1,ZM160042\r\n");
+  EXPECT_EQ(state.identity.device_model, "ZIRN-Motion-T16");
+  EXPECT_EQ(state.identity.firmware_version, "2.4.1");
+  EXPECT_EQ(state.identity.serial_number, "ZM160042");
+  EXPECT_EQ(state.settings.state_info_array.size(), 9u);
+  EXPECT_EQ(state.settings.odr, 100.0);
+  EXPECT_EQ(state.settings.odr_selected, 100.0);
+  EXPECT_EQ(state.settings.odr_label, "100 Hz");
+  EXPECT_DOUBLE_EQ(state.view.graph_timer_min, -2.56);
+  EXPECT_DOUBLE_EQ(state.view.graph_timer_min_imu, -2.56);
+  EXPECT_EQ(state.settings.stream_mode, StreamMode::text);
+  EXPECT_EQ(state.settings.stream_mode_setting, StreamMode::text);
+  EXPECT_EQ(state.settings.speed_type_label, "Low Speed");
+  EXPECT_EQ(state.settings.output_config, 3);
+  EXPECT_EQ(state.settings.selected_output_data_types, (std::vector<bool>{true, true, false, false, false, false}));
+  EXPECT_EQ(state.settings.output_types_label, "IMU ORI ");
+  EXPECT_EQ(state.view.gyroscope_calibration_icon_color, colours::green);
+  EXPECT_EQ(state.calibration.gyro_calibration_status, "Calibrated.");
+  EXPECT_EQ(state.view.magnetic_calibration_icon_color, colours::red);
+  EXPECT_EQ(state.calibration.mag_calibration_status, "Not Calibrated!");
+  EXPECT_TRUE(state.settings.mag_usage);
+  EXPECT_EQ(state.settings.mag_usage_label, "True");
+  EXPECT_TRUE(state.settings.accel_usage);
+  EXPECT_FALSE(state.settings.filter_usage);
+  EXPECT_EQ(state.settings.accel_range, 16.0);
+  EXPECT_EQ(state.view.accel_graph_limit, 16.0);
+  EXPECT_EQ(state.settings.accel_range_label, "16 g");
+  EXPECT_EQ(state.settings.gyro_range, 2000.0);
+  EXPECT_EQ(state.view.gyro_graph_limit, 2000.0);
+  EXPECT_EQ(state.settings.gyro_range_label, "2000 dps");
+  EXPECT_EQ(state.calibration.accel_Ox, 0.01);
+  EXPECT_EQ(state.calibration.accel_Oy, -0.02);
+  EXPECT_EQ(state.calibration.accel_Oz, 2.0);
+  EXPECT_EQ(state.calibration.accel_thetax, 1.0);
+  EXPECT_EQ(state.calibration.accel_thetay, 1.0005);
+  EXPECT_EQ(state.calibration.accel_thetaz, 0.9995);
+  EXPECT_EQ(state.calibration.accel_Ox_text, "0.01");
+  EXPECT_EQ(state.calibration.accel_Oz_text, "2.0");
+  EXPECT_EQ(state.calibration.accel_thetax_text, "1.0");
+  EXPECT_EQ(state.calibration.accel_thetaz_text, "0.9995");
+  EXPECT_TRUE(state.samples.roll_data_list.empty());
+  EXPECT_EQ(state.console.Console_data_all.back(), testing::kConnectedLine);
+  EXPECT_EQ(countLines(state.console.Console_data_error, testing::kNoAnswerLine), 0);
   EXPECT_TRUE(session.link.connectionCheckStarted());
 }
 
 TEST_F(ConnectSequence, HighSpeedAndOtherFlagTextsFollowTheStateReply) {
   testing::scriptSensor(*sensor, {.state_info = "$STATEINFO,512.5,HS,63,N,Y,0,0,1\r\n"});
   connect("COM5");
-  EXPECT_EQ(state.stream_mode, StreamMode::binary);
-  EXPECT_EQ(state.speed_type_label, "High Speed");
-  EXPECT_EQ(state.output_types_label, "IMU ORI ROT QUAT DQ DV ");
-  EXPECT_EQ(state.odr_label, "512.5 Hz");
-  EXPECT_DOUBLE_EQ(state.graph_timer_min, -256 / 512.5);
-  EXPECT_FALSE(state.mag_usage);
-  EXPECT_EQ(state.mag_usage_label, "False");
-  EXPECT_FALSE(state.accel_usage);
-  EXPECT_TRUE(state.filter_usage);
-  EXPECT_EQ(state.gyroscope_calibration_icon_color, colours::red);
-  EXPECT_EQ(state.magnetic_calibration_icon_color, colours::green);
+  EXPECT_EQ(state.settings.stream_mode, StreamMode::binary);
+  EXPECT_EQ(state.settings.speed_type_label, "High Speed");
+  EXPECT_EQ(state.settings.output_types_label, "IMU ORI ROT QUAT DQ DV ");
+  EXPECT_EQ(state.settings.odr_label, "512.5 Hz");
+  EXPECT_DOUBLE_EQ(state.view.graph_timer_min, -256 / 512.5);
+  EXPECT_FALSE(state.settings.mag_usage);
+  EXPECT_EQ(state.settings.mag_usage_label, "False");
+  EXPECT_FALSE(state.settings.accel_usage);
+  EXPECT_TRUE(state.settings.filter_usage);
+  EXPECT_EQ(state.view.gyroscope_calibration_icon_color, colours::red);
+  EXPECT_EQ(state.view.magnetic_calibration_icon_color, colours::green);
 
   // Texts the sensor does not use leave what was there.
-  state.speed_type_label = "kept";
+  state.settings.speed_type_label = "kept";
   sensor->answer("$GETSTATEINFO\r\n", "$STATEINFO,100,XX,1,?,?,2,2,2\r\n");
-  state.port_dropdown_enabled = true;
+  state.scan.port_dropdown_enabled = true;
   connect("COM5");
-  EXPECT_EQ(state.Console_data_all.back(), testing::kConnectedLine);
-  EXPECT_EQ(state.stream_mode, StreamMode::binary);
-  EXPECT_EQ(state.speed_type_label, "kept");
-  EXPECT_FALSE(state.mag_usage);
-  EXPECT_EQ(state.gyroscope_calibration_icon_color, colours::red);
+  EXPECT_EQ(state.console.Console_data_all.back(), testing::kConnectedLine);
+  EXPECT_EQ(state.settings.stream_mode, StreamMode::binary);
+  EXPECT_EQ(state.settings.speed_type_label, "kept");
+  EXPECT_FALSE(state.settings.mag_usage);
+  EXPECT_EQ(state.view.gyroscope_calibration_icon_color, colours::red);
 }
 
 TEST_F(ConnectSequence, TheImuOnlyModelLocksTheAttitudeViews) {
   testing::scriptSensor(*sensor, {.model = "ZIRN-Motion-T16-KX-M"});
-  state.roll = state.pitch = state.yaw = 30.0;
+  state.samples.roll = state.samples.pitch = state.samples.yaw = 30.0;
   connect("COM5");
-  EXPECT_TRUE(state.attitude_graph_locked);
-  EXPECT_TRUE(state.three_d_view_locked);
-  EXPECT_EQ(state.show_attitude_graph_icon_color, colours::red);
-  EXPECT_EQ(state.threeD_view_icon_color, colours::red);
-  EXPECT_EQ(state.attitude_graph_tooltip, "This Feature is for AHRS Models Only!");
-  EXPECT_EQ(state.three_d_view_tooltip, "This Feature is for AHRS Models Only!");
-  EXPECT_EQ(state.roll, 0.0);
-  EXPECT_EQ(state.yaw, 0.0);
+  EXPECT_TRUE(state.view.attitude_graph_locked);
+  EXPECT_TRUE(state.view.three_d_view_locked);
+  EXPECT_EQ(state.view.show_attitude_graph_icon_color, colours::red);
+  EXPECT_EQ(state.view.threeD_view_icon_color, colours::red);
+  EXPECT_EQ(state.view.attitude_graph_tooltip, "This Feature is for AHRS Models Only!");
+  EXPECT_EQ(state.view.three_d_view_tooltip, "This Feature is for AHRS Models Only!");
+  EXPECT_EQ(state.samples.roll, 0.0);
+  EXPECT_EQ(state.samples.yaw, 0.0);
 }
 
 TEST_F(ConnectSequence, NoneOnlyClearsTheGraphLists) {
-  state.found_device_count = 0;
-  state.selected_port_label = "--No Device Found--";
-  state.magZ_data_list.append(5.0);
+  state.scan.found_device_count = 0;
+  state.scan.selected_port_label = "--No Device Found--";
+  state.samples.magZ_data_list.append(5.0);
   connect(kNoDeviceValue);
-  EXPECT_TRUE(state.magZ_data_list.empty());
-  EXPECT_EQ(state.selected_port_label, "--No Device Found--");
-  EXPECT_TRUE(state.port_dropdown_enabled);
-  EXPECT_FALSE(state.sensor_connected);
+  EXPECT_TRUE(state.samples.magZ_data_list.empty());
+  EXPECT_EQ(state.scan.selected_port_label, "--No Device Found--");
+  EXPECT_TRUE(state.scan.port_dropdown_enabled);
+  EXPECT_FALSE(state.connection.sensor_connected);
   EXPECT_EQ(sensor->opens, 0);
-  EXPECT_EQ(state.Console_data_all.size(), 1u);
+  EXPECT_EQ(state.console.Console_data_all.size(), 1u);
 }
 
 struct BadAnswer {
@@ -183,15 +183,15 @@ TEST_P(ConnectSequenceFails, ClosesThePortAndSaysSo) {
   connect("COM5");
 
   EXPECT_FALSE(sensor->isOpen());
-  EXPECT_FALSE(state.sensor_connected);
-  EXPECT_FALSE(state.port_dropdown_enabled);
+  EXPECT_FALSE(state.connection.sensor_connected);
+  EXPECT_FALSE(state.scan.port_dropdown_enabled);
   // No half-read identity is left for the information dialog to show.
-  EXPECT_EQ(state.device_model, kDeviceNotConnected);
-  EXPECT_EQ(state.firmware_version, kDeviceNotConnected);
-  EXPECT_EQ(state.serial_number, kDeviceNotConnected);
-  EXPECT_EQ(countLines(state.Console_data_all, testing::kConnectedLine), 0);
-  EXPECT_EQ(state.Console_data_all.back(), testing::kNoAnswerLine);
-  EXPECT_EQ(state.Console_data_error.back(), testing::kNoAnswerLine);
+  EXPECT_EQ(state.identity.device_model, kDeviceNotConnected);
+  EXPECT_EQ(state.identity.firmware_version, kDeviceNotConnected);
+  EXPECT_EQ(state.identity.serial_number, kDeviceNotConnected);
+  EXPECT_EQ(countLines(state.console.Console_data_all, testing::kConnectedLine), 0);
+  EXPECT_EQ(state.console.Console_data_all.back(), testing::kNoAnswerLine);
+  EXPECT_EQ(state.console.Console_data_error.back(), testing::kNoAnswerLine);
   // Nothing listens: bytes from the sensor go nowhere.
   sensor->feed("$ORI,1,2,3\r\n");
   QTest::qWait(20);
@@ -234,8 +234,8 @@ TEST_F(ConnectSequence, OnlyARefusedAccessIsReportedAsSuch) {
     connect("COM5");
     QObject::disconnect(watch);
     EXPECT_EQ(reported, std::vector<std::string>(c.reports, "COM5"));
-    EXPECT_EQ(state.Console_data_all.back(), testing::kNoAnswerLine);
-    EXPECT_FALSE(state.sensor_connected);
+    EXPECT_EQ(state.console.Console_data_all.back(), testing::kNoAnswerLine);
+    EXPECT_FALSE(state.connection.sensor_connected);
   }
 }
 
@@ -244,37 +244,37 @@ TEST_F(ConnectSequence, AStateReplyLongerThan60BytesIsCutAndItsTailReadNext) {
   ASSERT_GT(long_state.size(), 60u);
   testing::scriptSensor(*sensor, {.state_info = long_state});
   connect("COM5");
-  EXPECT_EQ(state.state_info_reply, long_state.substr(0, 60));
+  EXPECT_EQ(state.settings.state_info_reply, long_state.substr(0, 60));
   // The range query read the tail first: its field 1 is not a number.
-  EXPECT_EQ(state.accel_range_label, "Set Accel Range");
-  EXPECT_EQ(state.Console_data_all.back(), testing::kNoAnswerLine);
+  EXPECT_EQ(state.settings.accel_range_label, "Set Accel Range");
+  EXPECT_EQ(state.console.Console_data_all.back(), testing::kNoAnswerLine);
   EXPECT_FALSE(sensor->isOpen());
 }
 
 TEST_F(ConnectSequence, ListensAfterwardsAndLosesTheLinkOnce) {
   testing::scriptSensor(*sensor);
   connect("COM5");
-  state.accX_data_list.append(1.0);
+  state.samples.accX_data_list.append(1.0);
   sensor->dropLink();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return countLines(state.Console_data_all, testing::kLostLine) > 0; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return countLines(state.console.Console_data_all, testing::kLostLine) > 0; }, 2000));
   QTest::qWait(50);
-  EXPECT_EQ(countLines(state.Console_data_all, testing::kLostLine), 1);
-  EXPECT_EQ(state.selected_port_label, "--Sensor Connection Lost--");
-  EXPECT_FALSE(state.sensor_connected);
-  EXPECT_EQ(state.selected_port_name, "");
+  EXPECT_EQ(countLines(state.console.Console_data_all, testing::kLostLine), 1);
+  EXPECT_EQ(state.scan.selected_port_label, "--Sensor Connection Lost--");
+  EXPECT_FALSE(state.connection.sensor_connected);
+  EXPECT_EQ(state.scan.selected_port_name, "");
   EXPECT_EQ(session.link.portName(), "");
   EXPECT_FALSE(session.link.isOpen());
-  EXPECT_EQ(state.device_model, "--Device Not Connected--");
-  EXPECT_EQ(state.serial_number, "--Device Not Connected--");
-  EXPECT_TRUE(state.accX_data_list.empty());
+  EXPECT_EQ(state.identity.device_model, "--Device Not Connected--");
+  EXPECT_EQ(state.identity.serial_number, "--Device Not Connected--");
+  EXPECT_TRUE(state.samples.accX_data_list.empty());
   EXPECT_EQ(sensor->disposes, 1);
-  EXPECT_FALSE(state.port_dropdown_enabled);
+  EXPECT_FALSE(state.scan.port_dropdown_enabled);
 }
 
 TEST_F(ConnectSequence, TheConnectionCheckIsSubscribedOnceAndWritesALineFeed) {
   testing::scriptSensor(*sensor);
   connect("COM5");
-  state.port_dropdown_enabled = true;
+  state.scan.port_dropdown_enabled = true;
   connect("COM5");
   auto lineFeeds = [&] {
     const auto w = sensor->writes();
@@ -298,20 +298,20 @@ TEST_F(ConnectSequence, ChoosingAgainClosesTheCurrentPortFirst) {
   auto other = ports->add("COM7");
   testing::scriptSensor(*other, {.serial = "ZM000007"});
   connect("COM5");
-  state.selectableports.push_back("ZIRN-Motion-T16 (COM7)");
-  state.selectableportsCOM.push_back("COM7");
-  state.found_device_count = 2;
-  state.port_dropdown_enabled = true;
+  state.scan.selectableports.push_back("ZIRN-Motion-T16 (COM7)");
+  state.scan.selectableportsCOM.push_back("COM7");
+  state.scan.found_device_count = 2;
+  state.scan.port_dropdown_enabled = true;
   connect("COM7");
   EXPECT_FALSE(sensor->isOpen());
   EXPECT_GE(sensor->flushes, 1);
-  EXPECT_EQ(state.serial_number, "ZM000007");
-  EXPECT_EQ(state.selected_port_label, "ZIRN-Motion-T16 (COM7)");
+  EXPECT_EQ(state.identity.serial_number, "ZM000007");
+  EXPECT_EQ(state.scan.selected_port_label, "ZIRN-Motion-T16 (COM7)");
   EXPECT_EQ(session.link.portName(), "COM7");
   // The old link failing now is no loss: it was closed on purpose.
   sensor->dropLink();
   QTest::qWait(30);
-  EXPECT_EQ(countLines(state.Console_data_all, testing::kLostLine), 0);
+  EXPECT_EQ(countLines(state.console.Console_data_all, testing::kLostLine), 0);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ class SimulatedSensors : public ::testing::Test {
     ASSERT_TRUE(testing::scanAllPorts(window));
     ASSERT_TRUE(testing::choosePort(window, entry));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return state.Console_data_all.back() == testing::kConnectedLine || state.Console_data_all.back() == testing::kNoAnswerLine; },
+        [&] { return state.console.Console_data_all.back() == testing::kConnectedLine || state.console.Console_data_all.back() == testing::kNoAnswerLine; },
         5000));
   }
 
@@ -72,8 +72,8 @@ class SimulatedSensors : public ::testing::Test {
 TEST_F(SimulatedSensors, AScanListsTheSupportedSensorAndNotAnotherModel) {
   start({{"SIM1", {}}, {"SIM3", otherModel()}});
   ASSERT_TRUE(testing::scanAllPorts(window));
-  EXPECT_EQ(state.selectableports, std::vector<std::string>{"ZIRN-Motion-T16 (SIM1)"});
-  EXPECT_EQ(state.selectableportsCOM, std::vector<std::string>{"SIM1"});
+  EXPECT_EQ(state.scan.selectableports, std::vector<std::string>{"ZIRN-Motion-T16 (SIM1)"});
+  EXPECT_EQ(state.scan.selectableportsCOM, std::vector<std::string>{"SIM1"});
   QComboBox* combo = testing::portDropDown(window);
   ASSERT_TRUE(QTest::qWaitFor([&] { return combo->isEnabled(); }));
   EXPECT_EQ(combo->placeholderText(), "Choose COM Port");
@@ -97,33 +97,33 @@ TEST_F(SimulatedSensors, ChoosingTheSensorReadsItsIdentityAndSettings) {
                      "$SETACCELPARAMS,0.25,-0.5,2,1,1.5,0.75\r\n", "$SETFILTERON,0\r\n"});
   scanAndChoose("ZIRN-Motion-T16 (SIM1)");
 
-  EXPECT_EQ(state.Console_data_all.back(), testing::kConnectedLine);
-  EXPECT_EQ(state.device_model, "ZIRN-Motion-T16");
-  EXPECT_EQ(state.firmware_version, "1.4.2");
-  EXPECT_EQ(state.serial_number, "ZM16001042");
-  EXPECT_EQ(state.odr, 128.0);
-  EXPECT_EQ(state.odr_label, "128 Hz");
-  EXPECT_EQ(state.graph_timer_min, -2.0);
-  EXPECT_EQ(state.graph_timer_min_imu, -2.0);
-  EXPECT_EQ(state.stream_mode, StreamMode::text);
-  EXPECT_EQ(state.speed_type_label, "Low Speed");
-  EXPECT_EQ(state.output_types_label, "IMU ORI ");
-  EXPECT_FALSE(state.filter_usage);
-  EXPECT_TRUE(state.mag_usage);
-  EXPECT_EQ(state.gyro_calibration_status, "Not Calibrated!");
-  EXPECT_EQ(state.magnetic_calibration_icon_color, colours::red);
-  EXPECT_EQ(state.accel_range_label, "15 g");
-  EXPECT_EQ(state.accel_graph_limit, 15.0);
-  EXPECT_EQ(state.gyro_range_label, "2000 dps");
-  EXPECT_EQ(state.gyro_graph_limit, 2000.0);
-  const std::vector<double> params{state.accel_Ox, state.accel_Oy, state.accel_Oz,
-                                   state.accel_thetax, state.accel_thetay, state.accel_thetaz};
+  EXPECT_EQ(state.console.Console_data_all.back(), testing::kConnectedLine);
+  EXPECT_EQ(state.identity.device_model, "ZIRN-Motion-T16");
+  EXPECT_EQ(state.identity.firmware_version, "1.4.2");
+  EXPECT_EQ(state.identity.serial_number, "ZM16001042");
+  EXPECT_EQ(state.settings.odr, 128.0);
+  EXPECT_EQ(state.settings.odr_label, "128 Hz");
+  EXPECT_EQ(state.view.graph_timer_min, -2.0);
+  EXPECT_EQ(state.view.graph_timer_min_imu, -2.0);
+  EXPECT_EQ(state.settings.stream_mode, StreamMode::text);
+  EXPECT_EQ(state.settings.speed_type_label, "Low Speed");
+  EXPECT_EQ(state.settings.output_types_label, "IMU ORI ");
+  EXPECT_FALSE(state.settings.filter_usage);
+  EXPECT_TRUE(state.settings.mag_usage);
+  EXPECT_EQ(state.calibration.gyro_calibration_status, "Not Calibrated!");
+  EXPECT_EQ(state.view.magnetic_calibration_icon_color, colours::red);
+  EXPECT_EQ(state.settings.accel_range_label, "15 g");
+  EXPECT_EQ(state.view.accel_graph_limit, 15.0);
+  EXPECT_EQ(state.settings.gyro_range_label, "2000 dps");
+  EXPECT_EQ(state.view.gyro_graph_limit, 2000.0);
+  const std::vector<double> params{state.calibration.accel_Ox, state.calibration.accel_Oy, state.calibration.accel_Oz,
+                                   state.calibration.accel_thetax, state.calibration.accel_thetay, state.calibration.accel_thetaz};
   EXPECT_EQ(params, (std::vector<double>{0.25, -0.5, 2.0, 1.0, 1.5, 0.75}));
-  const std::vector<std::string> texts{state.accel_Ox_text, state.accel_Oy_text, state.accel_Oz_text,
-                                       state.accel_thetax_text, state.accel_thetay_text, state.accel_thetaz_text};
+  const std::vector<std::string> texts{state.calibration.accel_Ox_text, state.calibration.accel_Oy_text, state.calibration.accel_Oz_text,
+                                       state.calibration.accel_thetax_text, state.calibration.accel_thetay_text, state.calibration.accel_thetaz_text};
   EXPECT_EQ(texts, (std::vector<std::string>{"0.25", "-0.5", "2.0", "1.0", "1.5", "0.75"}));
-  EXPECT_FALSE(state.attitude_graph_locked);
-  EXPECT_EQ(state.show_attitude_graph_icon_color, colours::green);
+  EXPECT_FALSE(state.view.attitude_graph_locked);
+  EXPECT_EQ(state.view.show_attitude_graph_icon_color, colours::green);
 
   QComboBox* combo = testing::portDropDown(window);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !combo->isEnabled(); }));
@@ -133,36 +133,36 @@ TEST_F(SimulatedSensors, ChoosingTheSensorReadsItsIdentityAndSettings) {
 
 TEST_F(SimulatedSensors, TheImuOnlyModelLocksTheAttitudeViews) {
   start({{"SIM2", imuOnly()}});
-  state.roll = state.pitch = state.yaw = 45.0;
+  state.samples.roll = state.samples.pitch = state.samples.yaw = 45.0;
   scanAndChoose("ZIRN-Motion-T16-KX-M (SIM2)");
-  EXPECT_EQ(state.Console_data_all.back(), testing::kConnectedLine);
-  EXPECT_EQ(state.serial_number, "ZM16KX00217");
-  EXPECT_TRUE(state.attitude_graph_locked);
-  EXPECT_TRUE(state.three_d_view_locked);
-  EXPECT_FALSE(state.show_attitude_graph);
-  EXPECT_TRUE(state.show_inertial_graph);
-  EXPECT_EQ(state.show_attitude_graph_icon_color, colours::red);
-  EXPECT_EQ(state.threeD_view_icon_color, colours::red);
-  EXPECT_EQ(state.attitude_graph_tooltip, kAhrsOnly);
-  EXPECT_EQ(state.three_d_view_tooltip, kAhrsOnly);
-  EXPECT_EQ(state.roll, 0.0);
-  EXPECT_EQ(state.pitch, 0.0);
-  EXPECT_EQ(state.yaw, 0.0);
-  EXPECT_EQ(state.output_types_label, "IMU ");
+  EXPECT_EQ(state.console.Console_data_all.back(), testing::kConnectedLine);
+  EXPECT_EQ(state.identity.serial_number, "ZM16KX00217");
+  EXPECT_TRUE(state.view.attitude_graph_locked);
+  EXPECT_TRUE(state.view.three_d_view_locked);
+  EXPECT_FALSE(state.view.show_attitude_graph);
+  EXPECT_TRUE(state.view.show_inertial_graph);
+  EXPECT_EQ(state.view.show_attitude_graph_icon_color, colours::red);
+  EXPECT_EQ(state.view.threeD_view_icon_color, colours::red);
+  EXPECT_EQ(state.view.attitude_graph_tooltip, kAhrsOnly);
+  EXPECT_EQ(state.view.three_d_view_tooltip, kAhrsOnly);
+  EXPECT_EQ(state.samples.roll, 0.0);
+  EXPECT_EQ(state.samples.pitch, 0.0);
+  EXPECT_EQ(state.samples.yaw, 0.0);
+  EXPECT_EQ(state.settings.output_types_label, "IMU ");
 }
 
 TEST_F(SimulatedSensors, GoStartsTheStreamAndStopEndsIt) {
   start({{"SIM1", {}}});
   scanAndChoose("ZIRN-Motion-T16 (SIM1)");
-  state.accY_data_list.append(9.0);
+  state.samples.accY_data_list.append(9.0);
   QAbstractButton* go = testing::button(window, "GO_button");
   QAbstractButton* stop = testing::button(window, "STOP_button");
 
   QTest::mouseClick(go, Qt::LeftButton);
-  EXPECT_TRUE(state.accY_data_list.empty());
+  EXPECT_TRUE(state.samples.accY_data_list.empty());
   EXPECT_EQ(testing::iconColour(go), QColor::fromRgba(colours::green));
   EXPECT_EQ(testing::iconColour(stop), QColor::fromRgba(colours::white));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.accX_data_list.size() >= 5 && state.roll_data_list.size() >= 5; }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.samples.accX_data_list.size() >= 5 && state.samples.roll_data_list.size() >= 5; }, 3000));
   EXPECT_TRUE(system->streaming("SIM1"));
 
   QTest::mouseClick(stop, Qt::LeftButton);
@@ -170,9 +170,9 @@ TEST_F(SimulatedSensors, GoStartsTheStreamAndStopEndsIt) {
   EXPECT_EQ(testing::iconColour(stop), QColor::fromRgba(colours::red));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !system->streaming("SIM1"); }, 2000));
   QTest::qWait(100);  // the last samples sent before $STOP
-  const std::size_t samples = state.accX_data_list.size();
+  const std::size_t samples = state.samples.accX_data_list.size();
   QTest::qWait(200);
-  EXPECT_EQ(state.accX_data_list.size(), samples);
+  EXPECT_EQ(state.samples.accX_data_list.size(), samples);
   const auto sent = system->counters("SIM1").recent_commands;
   EXPECT_EQ(std::vector<std::string>(sent.end() - 2, sent.end()), (std::vector<std::string>{"$GO", "$STOP"}));
 }
@@ -181,16 +181,16 @@ TEST_F(SimulatedSensors, PullingTheCableWhileStreamingIsReportedOnce) {
   start({{"SIM1", {}}});
   scanAndChoose("ZIRN-Motion-T16 (SIM1)");
   QTest::mouseClick(testing::button(window, "GO_button"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !state.gyroZ_data_list.empty(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !state.samples.gyroZ_data_list.empty(); }, 2000));
 
   system->unplug("SIM1");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return countLines(state.Console_data_all, testing::kLostLine) > 0; }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return countLines(state.console.Console_data_all, testing::kLostLine) > 0; }, 3000));
   QTest::qWait(300);
-  EXPECT_EQ(countLines(state.Console_data_all, testing::kLostLine), 1);
-  EXPECT_FALSE(state.sensor_connected);
-  EXPECT_EQ(state.selected_port_name, "");
-  EXPECT_EQ(state.device_model, "--Device Not Connected--");
-  EXPECT_TRUE(state.gyroZ_data_list.empty());
+  EXPECT_EQ(countLines(state.console.Console_data_all, testing::kLostLine), 1);
+  EXPECT_FALSE(state.connection.sensor_connected);
+  EXPECT_EQ(state.scan.selected_port_name, "");
+  EXPECT_EQ(state.identity.device_model, "--Device Not Connected--");
+  EXPECT_TRUE(state.samples.gyroZ_data_list.empty());
   QComboBox* combo = testing::portDropDown(window);
   ASSERT_TRUE(QTest::qWaitFor([&] { return combo->placeholderText() == "--Sensor Connection Lost--"; }));
   EXPECT_FALSE(combo->isEnabled());
@@ -207,7 +207,7 @@ TEST_F(SimulatedSensors, ScanningWhileConnectedEndsTheConnectionAndResetsGoStop)
   EXPECT_EQ(testing::iconColour(testing::button(window, "GO_button")), QColor::fromRgba(colours::white));
   // The scan stopped the stream on its way ("$STOP" while probing) and found the sensor again.
   EXPECT_FALSE(system->streaming("SIM1"));
-  EXPECT_EQ(state.selectableports, std::vector<std::string>{"ZIRN-Motion-T16 (SIM1)"});
+  EXPECT_EQ(state.scan.selectableports, std::vector<std::string>{"ZIRN-Motion-T16 (SIM1)"});
 }
 
 TEST_F(SimulatedSensors, ASensorThatDoesNotAnswerIsClosedWithAnErrorLine) {
@@ -216,10 +216,10 @@ TEST_F(SimulatedSensors, ASensorThatDoesNotAnswerIsClosedWithAnErrorLine) {
   start({{"SIM4", mute}});
   testing::offerSensor(state, "ZIRN-Motion-T16 (SIM4)", "SIM4");
   ASSERT_TRUE(testing::choosePort(window, "ZIRN-Motion-T16 (SIM4)"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.Console_data_all.back() == testing::kNoAnswerLine; }, 5000));
-  EXPECT_EQ(state.Console_data_error.back(), testing::kNoAnswerLine);
-  EXPECT_EQ(countLines(state.Console_data_all, testing::kConnectedLine), 0);
-  EXPECT_FALSE(state.sensor_connected);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.console.Console_data_all.back() == testing::kNoAnswerLine; }, 5000));
+  EXPECT_EQ(state.console.Console_data_error.back(), testing::kNoAnswerLine);
+  EXPECT_EQ(countLines(state.console.Console_data_all, testing::kConnectedLine), 0);
+  EXPECT_FALSE(state.connection.sensor_connected);
   EXPECT_FALSE(session.link.isOpen());
   EXPECT_TRUE(system->createPort("SIM4")->open());  // nobody holds it any more
   EXPECT_EQ(system->counters("SIM4").recent_commands, (std::vector<std::string>{"$STOP", "$GETID"}));
@@ -231,15 +231,15 @@ TEST_F(SimulatedSensors, RepliesLongerThanTheReadAreCut) {
   start({{"SIM5", wordy}});
   testing::offerSensor(state, "ZIRN-Motion-T16 (SIM5)", "SIM5");
   ASSERT_TRUE(testing::choosePort(window, "ZIRN-Motion-T16 (SIM5)"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.Console_data_all.back() == testing::kNoAnswerLine; }, 5000));
-  EXPECT_EQ(state.id_reply, "$ID,ZIRN-Motion-T16,1.4.2,ZM16001042,0,0,0,0,0,0,0,0,0,0,0,0");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.console.Console_data_all.back() == testing::kNoAnswerLine; }, 5000));
+  EXPECT_EQ(state.identity.id_reply, "$ID,ZIRN-Motion-T16,1.4.2,ZM16001042,0,0,0,0,0,0,0,0,0,0,0,0");
   // The connection failed, so no identity of it is kept.
-  EXPECT_EQ(state.serial_number, kDeviceNotConnected);
+  EXPECT_EQ(state.identity.serial_number, kDeviceNotConnected);
   // The state reply's read began with the rest of the identity reply, so
   // its fields are not the state's: the rate reads as 0 and is refused.
-  EXPECT_EQ(state.state_info_reply.size(), 60u);
-  EXPECT_EQ(state.state_info_reply.rfind(",0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n$STATEINFO,", 0), 0u);
-  EXPECT_EQ(countLines(state.Console_data_all, testing::kConnectedLine), 0);
+  EXPECT_EQ(state.settings.state_info_reply.size(), 60u);
+  EXPECT_EQ(state.settings.state_info_reply.rfind(",0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n$STATEINFO,", 0), 0u);
+  EXPECT_EQ(countLines(state.console.Console_data_all, testing::kConnectedLine), 0);
   EXPECT_FALSE(session.link.isOpen());
 }
 

@@ -58,7 +58,7 @@ TEST_F(DesktopIdentity, WindowsAndDialogsCarryTheAppIconAndTheDesktopFileIsNamed
 }
 
 bool streaming(const AppState& state) {
-  return std::any_of(state.Console_data_all.begin(), state.Console_data_all.end(),
+  return std::any_of(state.console.Console_data_all.begin(), state.console.Console_data_all.end(),
                      [](const std::string& line) { return line.rfind("M > ", 0) == 0; });
 }
 
@@ -73,12 +73,12 @@ TEST(DemoStreaming, ScansConnectsToTheFirstSensorAndStreams) {
   bool asked = false;
   startDemoStreaming(window, [&] {
     asked = true;
-    return std::count(state.Console_data_all.begin(), state.Console_data_all.end(), testing::kConnectedLine) == 1;
+    return std::count(state.console.Console_data_all.begin(), state.console.Console_data_all.end(), testing::kConnectedLine) == 1;
   });
   ASSERT_TRUE(QTest::qWaitFor([&] { return streaming(state); }, 20000));
   EXPECT_TRUE(asked);
-  EXPECT_EQ(state.selected_port_name, "SIM1");
-  EXPECT_EQ(state.GO_color, colours::green);
+  EXPECT_EQ(state.scan.selected_port_name, "SIM1");
+  EXPECT_EQ(state.connection.GO_color, colours::green);
 }
 
 TEST(DemoStreaming, WithoutASensorItStopsAtTheScan) {
@@ -91,10 +91,10 @@ TEST(DemoStreaming, WithoutASensorItStopsAtTheScan) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   bool asked = false;
   startDemoStreaming(window, [&] { return asked = true; });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.selected_port_label == "--No Device Found--"; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.scan.selected_port_label == "--No Device Found--"; }, 10000));
   QTest::qWait(500);
   EXPECT_FALSE(asked);
-  EXPECT_EQ(state.GO_color, colours::white);
+  EXPECT_EQ(state.connection.GO_color, colours::white);
 }
 
 }  // namespace

@@ -47,10 +47,10 @@ TEST_F(GoAndStop, TheGroupShowsItsCaptionAndTwoSmallButtons) {
 TEST_F(GoAndStop, GoTurnsGreenAndStartsTheStreamStopTurnsItBack) {
   auto sensor = ports->add("COM5");
   session.link.open("COM5");
-  state.gyroY_data_list.append(2.0);
+  state.samples.gyroY_data_list.append(2.0);
 
   QTest::mouseClick(go, Qt::LeftButton);
-  EXPECT_TRUE(state.gyroY_data_list.empty());
+  EXPECT_TRUE(state.samples.gyroY_data_list.empty());
   EXPECT_EQ(testing::iconColour(go), QColor::fromRgba(colours::green));
   EXPECT_EQ(testing::iconColour(stop), QColor::fromRgba(colours::white));
   EXPECT_EQ(sensor->writes(), std::vector<std::string>{"$GO\r\n"});
@@ -62,8 +62,8 @@ TEST_F(GoAndStop, GoTurnsGreenAndStartsTheStreamStopTurnsItBack) {
 }
 
 TEST_F(GoAndStop, IconsFollowColoursSetElsewhere) {
-  state.GO_color = colours::green;
-  state.STOP_color = colours::white;
+  state.connection.GO_color = colours::green;
+  state.connection.STOP_color = colours::white;
   ASSERT_TRUE(QTest::qWaitFor([&] { return testing::iconColour(go) == QColor::fromRgba(colours::green); }));
   EXPECT_EQ(testing::iconColour(stop), QColor::fromRgba(colours::white));
 }

@@ -53,11 +53,11 @@ QCategoryAxis* verticalAxis(QChart* chart, Qt::Alignment side) {
 class TheGraphArea : public ::testing::Test {
  protected:
   void SetUp() override {
-    state.odr = 100;
-    state.graph_timer_min = state.graph_timer_min_imu = -2.56;
-    state.accel_graph_limit = 16;
+    state.settings.odr = 100;
+    state.view.graph_timer_min = state.view.graph_timer_min_imu = -2.56;
+    state.view.accel_graph_limit = 16;
     applyModelViews(state, "ZIRN-Motion-T16");
-    state.resetRollingLists();
+    state.samples.resetRollingLists();
     stream(3);
     area = std::make_unique<GraphArea>(state, nullptr);
     area->resize(1920, 800);  // the main window's width at 1920 × 1080
@@ -68,8 +68,8 @@ class TheGraphArea : public ::testing::Test {
   // The next n samples of every list: accX gets next, next + 1, …
   void stream(int n) {
     for (int i = 0; i < n; ++i, ++next) {
-      for (const MeasurementSeries& s : measurementSeries()) (state.*s.live).append(next);
-      for (const AttitudeLine& l : attitudeLines()) (state.*l.live).append(next);
+      for (const MeasurementSeries& s : measurementSeries()) (state.samples.*s.live).append(next);
+      for (const AttitudeLine& l : attitudeLines()) (state.samples.*l.live).append(next);
     }
   }
 
@@ -96,7 +96,7 @@ TEST_F(TheGraphArea, PauseFreezesTheMeasurementGraphsAndASecondPauseTakesFreshDa
   EXPECT_EQ(yValues(acc_x), (std::vector<double>{0, 1, 2}));
 
   click("measurement_graph_pause_button");
-  EXPECT_EQ(state.measurement_graph_pause_button_color, colours::red);
+  EXPECT_EQ(state.view.measurement_graph_pause_button_color, colours::red);
   stream(2);
   area->tick();
   EXPECT_EQ(yValues(acc_x), (std::vector<double>{0, 1, 2}));
@@ -108,10 +108,10 @@ TEST_F(TheGraphArea, PauseFreezesTheMeasurementGraphsAndASecondPauseTakesFreshDa
   EXPECT_EQ(yValues(acc_x), (std::vector<double>{0, 1, 2, 3, 4}));
 
   click("measurement_graph_resume_button");
-  EXPECT_EQ(state.measurement_graph_play_button_color, colours::green);
+  EXPECT_EQ(state.view.measurement_graph_play_button_color, colours::green);
   area->tick();
   EXPECT_EQ(yValues(acc_x), (std::vector<double>{0, 1, 2, 3, 4, 5}));
-  EXPECT_FALSE(state.attitude_graph_paused);
+  EXPECT_FALSE(state.view.attitude_graph_paused);
 }
 
 TEST_F(TheGraphArea, PauseFreezesTheAttitudeGraphAndTheUnitStillApplies) {
@@ -145,7 +145,7 @@ TEST_F(TheGraphArea, ClearedShowFlagsRemoveTheirLinesButKeepTheAxes) {
   click("show_accel_x");
   click("show_accel_y");
   click("show_accel_z");
-  EXPECT_FALSE(state.show_accel_x || state.show_accel_y || state.show_accel_z);
+  EXPECT_FALSE(state.view.show_accel_x || state.view.show_accel_y || state.view.show_accel_z);
   area->tick();
   for (const char* name : {"AccX", "AccY", "AccZ"}) {
     QLineSeries* s = seriesNamed(oneChart(), name);
@@ -204,15 +204,15 @@ TEST_F(TheGraphArea, ATickWithNothingNewLeavesSeriesAndAxesAlone) {
   EXPECT_EQ(mag_replaced.count(), 1);
   EXPECT_EQ(range.count(), 0);
 
-  state.accel_graph_limit = 8;
+  state.view.accel_graph_limit = 8;
   area->tick();
   EXPECT_EQ(range.count(), 1);
   EXPECT_EQ(mag_replaced.count(), 1);
 }
 
 TEST_F(TheGraphArea, WithoutAPositiveRateTheChartsShowAxesAndNoPoints) {
-  state.odr = 0;
-  state.graph_timer_min_imu = -std::numeric_limits<double>::infinity();
+  state.settings.odr = 0;
+  state.view.graph_timer_min_imu = -std::numeric_limits<double>::infinity();
   area->tick();
   EXPECT_EQ(seriesNamed(oneChart(), "AccX")->count(), 0);
   EXPECT_EQ(seriesNamed(area->attitudeGraph()->chart(), "Yaw")->count(), 0);
@@ -222,23 +222,23 @@ TEST_F(TheGraphArea, WithoutAPositiveRateTheChartsShowAxesAndNoPoints) {
 }
 
 TEST_F(TheGraphArea, TimeFieldsFilterWhatIsTypedAndApplyOnEnterOrTab) {
-  state.odr = 50;
+  state.settings.odr = 50;
   auto* oldest = find<QLineEdit>("X_axis_time_limits_widget_imu_oldest");
   auto* newest = find<QLineEdit>("X_axis_time_limits_widget_imu_newest");
   oldest->setFocus();
   QTest::keyClicks(oldest, "a7");
   EXPECT_EQ(oldest->text(), "5");
   QTest::keyClick(oldest, Qt::Key_Return);
-  EXPECT_EQ(state.graph_timer_min_imu, -5.0);
-  EXPECT_EQ(state.graph_timer_min, -2.56);  // the attitude graph keeps its own window
+  EXPECT_EQ(state.view.graph_timer_min_imu, -5.0);
+  EXPECT_EQ(state.view.graph_timer_min, -2.56);  // the attitude graph keeps its own window
 
   newest->setFocus();
   QTest::keyClick(newest, Qt::Key_Return);  // empty: nothing happens
-  EXPECT_EQ(state.measurement_graph_oldest, 0.0);
+  EXPECT_EQ(state.view.measurement_graph_oldest, 0.0);
   QTest::keyClicks(newest, "x2");
   EXPECT_EQ(newest->text(), "2");
   QTest::keyClick(newest, Qt::Key_Tab);
-  EXPECT_EQ(state.measurement_graph_oldest, -2.0);
+  EXPECT_EQ(state.view.measurement_graph_oldest, -2.0);
 
   area->tick();
   QCategoryAxis* time = static_cast<QCategoryAxis*>(oneChart()->axes(Qt::Horizontal).front());
@@ -246,13 +246,13 @@ TEST_F(TheGraphArea, TimeFieldsFilterWhatIsTypedAndApplyOnEnterOrTab) {
   EXPECT_EQ(time->max(), -2);
 
   // Hiding the panel drops the field texts; the window stays.
-  state.show_inertial_graph = false;
+  state.view.show_inertial_graph = false;
   area->tick();
-  state.show_inertial_graph = true;
+  state.view.show_inertial_graph = true;
   area->tick();
   EXPECT_TRUE(oldest->text().isEmpty());
   EXPECT_TRUE(newest->text().isEmpty());
-  EXPECT_EQ(state.graph_timer_min_imu, -5.0);
+  EXPECT_EQ(state.view.graph_timer_min_imu, -5.0);
 }
 
 TEST_F(TheGraphArea, PanelsFollowTheirFlagsWithThePlaceholderWhenNoGraphIsShown) {
@@ -265,9 +265,9 @@ TEST_F(TheGraphArea, PanelsFollowTheirFlagsWithThePlaceholderWhenNoGraphIsShown)
       {false, true, true, false}, {false, false, false, true},
   };
   for (const Case& c : cases) {
-    state.show_attitude_graph = c.attitude;
-    state.show_inertial_graph = c.inertial;
-    state.show_three_d_view = c.three_d;
+    state.view.show_attitude_graph = c.attitude;
+    state.view.show_inertial_graph = c.inertial;
+    state.view.show_three_d_view = c.three_d;
     area->tick();
     QApplication::processEvents();
     EXPECT_EQ(area->attitudeGraph()->isVisible(), c.attitude);
@@ -279,7 +279,7 @@ TEST_F(TheGraphArea, PanelsFollowTheirFlagsWithThePlaceholderWhenNoGraphIsShown)
   EXPECT_EQ(area->placeholder()->width(), area->width());
 
   // With only the 3D view, the placeholder fills the area to its left.
-  state.show_three_d_view = true;
+  state.view.show_three_d_view = true;
   area->tick();
   QApplication::processEvents();
   EXPECT_EQ(area->placeholder()->x(), 0);
@@ -287,7 +287,7 @@ TEST_F(TheGraphArea, PanelsFollowTheirFlagsWithThePlaceholderWhenNoGraphIsShown)
   EXPECT_EQ(area->threeDView()->geometry().right() + 1, area->width());
   EXPECT_LT(area->threeDView()->width(), area->width() / 4);
 
-  state.show_attitude_graph = state.show_inertial_graph = true;
+  state.view.show_attitude_graph = state.view.show_inertial_graph = true;
   area->tick();
   QApplication::processEvents();
   EXPECT_NEAR(area->attitudeGraph()->width(), area->measurementGraph()->width(), 1);
@@ -317,11 +317,11 @@ TEST(VisualizationGroup, ButtonsToggleTheirPanelsAndLockedOnesStayRed) {
 
   // Before any connection nothing is locked.
   QTest::mouseClick(button("show_attitude_graph_button"), Qt::LeftButton);
-  EXPECT_FALSE(state.show_attitude_graph);
-  EXPECT_EQ(state.show_attitude_graph_icon_color, colours::white);
+  EXPECT_FALSE(state.view.show_attitude_graph);
+  EXPECT_EQ(state.view.show_attitude_graph_icon_color, colours::white);
   QTest::mouseClick(button("show_inertial_graph_button"), Qt::LeftButton);
-  EXPECT_TRUE(state.show_inertial_graph);
-  EXPECT_EQ(state.show_inertial_graph_icon_color, colours::green);
+  EXPECT_TRUE(state.view.show_inertial_graph);
+  EXPECT_EQ(state.view.show_inertial_graph_icon_color, colours::green);
 
   EXPECT_EQ(solidColour(button("show_attitude_graph_button")->icon()), QColor(Qt::white).rgba());
   applyModelViews(state, "ZIRN-Motion-T16-KX-M");
@@ -332,8 +332,8 @@ TEST(VisualizationGroup, ButtonsToggleTheirPanelsAndLockedOnesStayRed) {
   EXPECT_EQ(button("three_D_view_button")->toolTip(), "This Feature is for AHRS Models Only!");
   for (int i = 0; i < 2; ++i) {
     QTest::mouseClick(button("three_D_view_button"), Qt::LeftButton);
-    EXPECT_FALSE(state.show_three_d_view);
-    EXPECT_EQ(state.threeD_view_icon_color, colours::red);
+    EXPECT_FALSE(state.view.show_three_d_view);
+    EXPECT_EQ(state.view.threeD_view_icon_color, colours::red);
   }
 }
 

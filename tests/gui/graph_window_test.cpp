@@ -109,10 +109,10 @@ class GraphsAt1024Hz : public ::testing::Test {
     ASSERT_EQ(window.size(), QSize(1920, 1080));
     ASSERT_TRUE(testing::scanAllPorts(window));
     ASSERT_TRUE(testing::choosePort(window, "ZIRN-Motion-T16 (SIM1)"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state.Console_data_all.back() == testing::kConnectedLine; }, 5000));
-    ASSERT_EQ(state.odr, 1024);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.console.Console_data_all.back() == testing::kConnectedLine; }, 5000));
+    ASSERT_EQ(state.settings.odr, 1024);
     // The AHRS model shows all three panels side by side.
-    ASSERT_TRUE(state.show_attitude_graph && state.show_inertial_graph && state.show_three_d_view);
+    ASSERT_TRUE(state.view.show_attitude_graph && state.view.show_inertial_graph && state.view.show_three_d_view);
     attitude = chartNamed(window, "attitude_chart");
     measurement = chartNamed(window, "measurement_one_graph_widget");
     ASSERT_TRUE(attitude && measurement);
@@ -139,7 +139,7 @@ TEST_F(GraphsAt1024Hz, TheConnectWindowIsAQuarterSecondAndTheSamplesFillIt) {
   }
 
   QTest::mouseClick(testing::button(window, "GO_button"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.accX_data_list.size() == 256 && state.roll_data_list.size() == 256; },
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.samples.accX_data_list.size() == 256 && state.samples.roll_data_list.size() == 256; },
                               5000));
   waitForTicks();
   for (QChart* chart : {attitude, measurement}) {
@@ -180,7 +180,7 @@ TEST_F(GraphsAt1024Hz, AtTheMinimumWindowSizeEveryLabelShows) {
   expectLeftLabelsDrawn(attitude);
   expectLeftLabelsDrawn(measurement);
 
-  const double accel = state.accel_graph_limit, gyro = state.gyro_graph_limit;
+  const double accel = state.view.accel_graph_limit, gyro = state.view.gyro_graph_limit;
   expectLabelsAt(axisAt(measurement, Qt::Vertical, Qt::AlignLeft), steps(-accel, accel, 8));
   std::vector<std::vector<double>> right;
   for (QAbstractAxis* a : measurement->axes(Qt::Vertical))

@@ -31,8 +31,8 @@ class RecordingOpener : public DesktopOpener {
 class LoggingGroupTest : public ::testing::Test {
  protected:
   LoggingGroupTest() {
-    state.log_folder = (root.path() + "/ZIRN Device Manager").toStdString();
-    state.id_reply = "$ID,ZIRN-Motion-T16,1.2,000123\r\n";
+    state.app.log_folder = (root.path() + "/ZIRN Device Manager").toStdString();
+    state.identity.id_reply = "$ID,ZIRN-Motion-T16,1.2,000123\r\n";
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     start = testing::button(window, "start_logging_button");
@@ -118,7 +118,7 @@ TEST_F(LoggingGroupTest, StartAndEndSwapTheirColoursAndEndMakesTheFileRecent) {
   click(end);
   expectColours(colours::white, colours::red);
   // A disconnected sensor does not change which file is the recent one.
-  state.id_reply.clear();
+  state.identity.id_reply.clear();
   click(recent);
   EXPECT_EQ(opened, QStringList{path});
   EXPECT_EQ(testing::openDialog(window, "recent_file_dialog"), nullptr);
@@ -138,7 +138,7 @@ TEST_F(LoggingGroupTest, AnUnwritableFolderShowsWhyLoggingDidNotStartAndKeepsIdl
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   for (const QString& unwritable : {QString("/proc"), root.path() + "/file/logs"}) {
-    state.log_folder = unwritable.toStdString();
+    state.app.log_folder = unwritable.toStdString();
     click(start);
     const auto [title, text] = dialogText("logging_failure_dialog", "logging_failure_message");
     EXPECT_EQ(title, "Logging");
@@ -156,8 +156,8 @@ TEST_F(LoggingGroupTest, LoggingErrorsReachTheConsole) {
   ASSERT_TRUE(QDir(root.path() + "/ZIRN Device Manager").removeRecursively());
   logger.appendSample(LogSample{std::chrono::system_clock::now()});
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return testing::countLines(state.Console_data_error, "E > Logging Error.\r\n") == 1; }));
-  EXPECT_EQ(testing::countLines(state.Console_data_all, "E > Logging Error.\r\n"), 1);
+      [&] { return testing::countLines(state.console.Console_data_error, "E > Logging Error.\r\n") == 1; }));
+  EXPECT_EQ(testing::countLines(state.console.Console_data_all, "E > Logging Error.\r\n"), 1);
 }
 
 TEST(LoggingIcons, TheGroupsGlyphsAreInTheIconFont) {

@@ -59,13 +59,13 @@ TEST_P(LoggingWhileStreaming, WritesOneRowPerSampleSent) {
   QTemporaryDir root;
   DeviceSession session(system);
   AppState& state = session.state;
-  state.log_folder = (root.path() + "/logs").toStdString();
+  state.app.log_folder = (root.path() + "/logs").toStdString();
   MainWindow window{session};
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(testing::scanAllPorts(window));
   ASSERT_TRUE(testing::choosePort(window, "ZIRN-Motion-T16 (SIM1)"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.Console_data_all.back() == testing::kConnectedLine; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.console.Console_data_all.back() == testing::kConnectedLine; }, 5000));
 
   QTest::mouseClick(testing::button(window, "start_logging_button"), Qt::LeftButton);
   QTest::mouseClick(testing::button(window, "GO_button"), Qt::LeftButton);
@@ -75,9 +75,9 @@ TEST_P(LoggingWhileStreaming, WritesOneRowPerSampleSent) {
   QTest::qWait(300);  // what was already on its way is decoded
   QTest::mouseClick(testing::button(window, "end_logging_button"), Qt::LeftButton);
 
-  const QStringList files = QDir(QString::fromStdString(state.log_folder)).entryList({"*.csv"}, QDir::Files);
+  const QStringList files = QDir(QString::fromStdString(state.app.log_folder)).entryList({"*.csv"}, QDir::Files);
   ASSERT_EQ(files.size(), 1);
-  QFile file(QString::fromStdString(state.log_folder) + "/" + files.front());
+  QFile file(QString::fromStdString(state.app.log_folder) + "/" + files.front());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QList<QByteArray> rows = file.readAll().split('\n');
   ASSERT_GE(rows.size(), 2);

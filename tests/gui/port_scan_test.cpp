@@ -57,12 +57,12 @@ TEST_F(PortScan, ListsOnlyTheSupportedSensorsThatAnswer) {
 
   ASSERT_TRUE(testing::scanAllPorts(window));
 
-  EXPECT_EQ(state.selectableports,
+  EXPECT_EQ(state.scan.selectableports,
             (std::vector<std::string>{"ZIRN-Motion-T16 (COM5)", "ZIRN-Motion-T16-KX-M (COM11)"}));
-  EXPECT_EQ(state.selectableportsCOM, (std::vector<std::string>{"COM5", "COM11"}));
-  EXPECT_EQ(state.found_device_count, 2);
-  EXPECT_EQ(state.selected_port_label, "Choose COM Port");
-  EXPECT_TRUE(state.port_dropdown_enabled);
+  EXPECT_EQ(state.scan.selectableportsCOM, (std::vector<std::string>{"COM5", "COM11"}));
+  EXPECT_EQ(state.scan.found_device_count, 2);
+  EXPECT_EQ(state.scan.selected_port_label, "Choose COM Port");
+  EXPECT_TRUE(state.scan.port_dropdown_enabled);
 
   QComboBox* combo = testing::portDropDown(window);
   ASSERT_TRUE(QTest::qWaitFor([&] { return combo->isEnabled(); }));
@@ -87,7 +87,7 @@ TEST_F(PortScan, ListsOnlyTheSupportedSensorsThatAnswer) {
     EXPECT_FALSE(port->isOpen());
     EXPECT_EQ(port->closes, 1);
   }
-  EXPECT_EQ(state.scan_reply_text, "");
+  EXPECT_EQ(state.scan.scan_reply_text, "");
 }
 
 TEST_F(PortScan, TheOpenListShowsItsEntriesInDarkText) {
@@ -107,18 +107,18 @@ TEST_F(PortScan, TheOpenListShowsItsEntriesInDarkText) {
 
 TEST_F(PortScan, AMachineWithoutPortsFindsNothing) {
   ASSERT_TRUE(testing::scanAllPorts(window));
-  EXPECT_EQ(state.selected_port_label, "--No Device Found--");
-  EXPECT_FALSE(state.port_dropdown_enabled);
+  EXPECT_EQ(state.scan.selected_port_label, "--No Device Found--");
+  EXPECT_FALSE(state.scan.port_dropdown_enabled);
 }
 
 TEST_F(PortScan, NoLeavesEverythingAsItWas) {
   auto ahrs = sensorOn("COM5", "ZIRN-Motion-T16");
-  state.GO_color = colours::green;
+  state.connection.GO_color = colours::green;
   ASSERT_TRUE(testing::scanAllPorts(window, false));
   QTest::qWait(100);
   EXPECT_EQ(ahrs->opens, 0);
-  EXPECT_EQ(state.GO_color, colours::green);
-  EXPECT_EQ(state.selected_port_label, "");
+  EXPECT_EQ(state.connection.GO_color, colours::green);
+  EXPECT_EQ(state.scan.selected_port_label, "");
   EXPECT_EQ(testing::openDialog(window, "scan_progress_dialog"), nullptr);
 }
 
@@ -128,11 +128,11 @@ TEST_F(PortScan, ChoosingTheFoundSensorConnectsAndDisablesTheDropDown) {
   QComboBox* combo = testing::portDropDown(window);
   ASSERT_TRUE(QTest::qWaitFor([&] { return combo->isEnabled(); }));
   ASSERT_TRUE(testing::choosePort(window, "ZIRN-Motion-T16 (COM5)"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.Console_data_all.back() == testing::kConnectedLine; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.console.Console_data_all.back() == testing::kConnectedLine; }));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !combo->isEnabled(); }));
   EXPECT_EQ(combo->placeholderText(), "ZIRN-Motion-T16 (COM5)");
   EXPECT_EQ(combo->currentIndex(), -1);
-  EXPECT_EQ(state.serial_number, "ZM160042");
+  EXPECT_EQ(state.identity.serial_number, "ZM160042");
 }
 
 TEST_F(PortScan, BeforeTheFirstScanTheBoxShowsAHintThatIsNoEntry) {
@@ -141,7 +141,7 @@ TEST_F(PortScan, BeforeTheFirstScanTheBoxShowsAHintThatIsNoEntry) {
   EXPECT_EQ(combo->currentIndex(), -1);
   EXPECT_EQ(combo->findText("No sensor, press Scan"), -1);
   EXPECT_FALSE(combo->isEnabled());
-  EXPECT_EQ(state.selected_port_label, "");
+  EXPECT_EQ(state.scan.selected_port_label, "");
 
   sensorOn("COM5", "ZIRN-Motion-T16");
   ASSERT_TRUE(testing::scanAllPorts(window));
@@ -172,8 +172,8 @@ TEST_F(PortScan, ScrollingOrArrowsOverTheClosedBoxConnectNothing) {
   scrollAndKeyOverTheClosedBox(combo);
   QTest::qWait(100);
   EXPECT_EQ(ahrs->opens + imu->opens, opens);
-  EXPECT_EQ(testing::countLines(state.Console_data_all, testing::kConnectedLine), 0);
-  EXPECT_TRUE(state.port_dropdown_enabled);
+  EXPECT_EQ(testing::countLines(state.console.Console_data_all, testing::kConnectedLine), 0);
+  EXPECT_TRUE(state.scan.port_dropdown_enabled);
   EXPECT_TRUE(combo->isEnabled());
   EXPECT_EQ(combo->placeholderText(), "Choose COM Port");
   EXPECT_FALSE(combo->view()->isVisible());
@@ -183,8 +183,8 @@ TEST_F(PortScan, ScrollingOrArrowsOverTheClosedBoxConnectNothing) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }));
   combo->view()->setCurrentIndex(combo->model()->index(1, 0));
   QTest::keyClick(combo->view(), Qt::Key_Return);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.Console_data_all.back() == testing::kConnectedLine; }));
-  EXPECT_EQ(state.selected_port_name, "COM6");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.console.Console_data_all.back() == testing::kConnectedLine; }));
+  EXPECT_EQ(state.scan.selected_port_name, "COM6");
   EXPECT_EQ(imu->opens, 2);
 }
 
@@ -192,31 +192,31 @@ TEST_F(PortScan, ScanningWhileConnectedEndsTheConnectionFirst) {
   auto ahrs = sensorOn("COM5", "ZIRN-Motion-T16");
   ASSERT_TRUE(testing::scanAllPorts(window));
   ASSERT_TRUE(testing::choosePort(window, "ZIRN-Motion-T16 (COM5)"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.Console_data_all.back() == testing::kConnectedLine; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.console.Console_data_all.back() == testing::kConnectedLine; }));
   QTest::mouseClick(testing::button(window, "GO_button"), Qt::LeftButton);
-  state.accX_data_list.append(0.5);
-  const std::string last_before = state.Console_data_all.back();
+  state.samples.accX_data_list.append(0.5);
+  const std::string last_before = state.console.Console_data_all.back();
 
   ASSERT_TRUE(testing::scanAllPorts(window));
-  EXPECT_EQ(testing::linesAfter(state.Console_data_all, last_before), std::vector<std::string>{testing::kEndedLine});
-  EXPECT_EQ(state.GO_color, colours::white);
-  EXPECT_EQ(state.STOP_color, colours::red);
-  EXPECT_EQ(state.odr_label, "Set ODR");
-  EXPECT_EQ(state.speed_type_label, "Set Speed");
+  EXPECT_EQ(testing::linesAfter(state.console.Console_data_all, last_before), std::vector<std::string>{testing::kEndedLine});
+  EXPECT_EQ(state.connection.GO_color, colours::white);
+  EXPECT_EQ(state.connection.STOP_color, colours::red);
+  EXPECT_EQ(state.settings.odr_label, "Set ODR");
+  EXPECT_EQ(state.settings.speed_type_label, "Set Speed");
   // Disposed by the first scan's probe, by ending the connection, and by
   // this scan's probe.
   EXPECT_EQ(ahrs->disposes, 3);
-  EXPECT_FALSE(state.sensor_connected);
-  EXPECT_EQ(state.selected_port_name, "");
+  EXPECT_FALSE(state.connection.sensor_connected);
+  EXPECT_EQ(state.scan.selected_port_name, "");
   EXPECT_EQ(session.link.portName(), "");
   EXPECT_FALSE(session.link.isOpen());
-  EXPECT_EQ(state.device_model, "--Device Not Connected--");
-  EXPECT_EQ(state.accX_data_list.size(), 1u);  // a scan leaves the graphs alone
-  EXPECT_EQ(state.selected_port_label, "Choose COM Port");
+  EXPECT_EQ(state.identity.device_model, "--Device Not Connected--");
+  EXPECT_EQ(state.samples.accX_data_list.size(), 1u);  // a scan leaves the graphs alone
+  EXPECT_EQ(state.scan.selected_port_label, "Choose COM Port");
   // The closed link failing later is no loss.
   ahrs->dropLink();
   QTest::qWait(30);
-  EXPECT_EQ(testing::countLines(state.Console_data_all, testing::kLostLine), 0);
+  EXPECT_EQ(testing::countLines(state.console.Console_data_all, testing::kLostLine), 0);
 }
 
 TEST_F(PortScan, TheProgressDialogKeepsDrawingItsDotsWhileAPortIsRead) {
@@ -246,7 +246,7 @@ TEST_F(PortScan, TheProgressDialogKeepsDrawingItsDotsWhileAPortIsRead) {
     EXPECT_TRUE(text.startsWith("All ports are scanning please wait.")) << text.toStdString();
     EXPECT_TRUE(text.endsWith(".\r\nThis alert dialog will be closed when all the ports scanned."));
   }
-  EXPECT_EQ(state.found_device_count, 1);
+  EXPECT_EQ(state.scan.found_device_count, 1);
 }
 
 TEST(ScanProgressDots, CountOneOneTwoThreeThenOneTwoThree) {

@@ -53,7 +53,7 @@ class SettingsDialogTest : public ::testing::Test {
     combo->setCurrentIndex(index);
     emit combo->activated(index);
   }
-  int sentLines() const { return int(state.Console_data_sent.appends()); }
+  int sentLines() const { return int(state.console.Console_data_sent.appends()); }
 
   testing::FastWorkflowClock clock;
   std::shared_ptr<testing::ScriptedPortSystem> ports = std::make_shared<testing::ScriptedPortSystem>();
@@ -150,7 +150,7 @@ TEST_F(SettingsDialogTest, EnterTabAndAClickOutsideSetTheLabel) {
     if (c.leave == Leave::enter) QTest::keyClick(field, Qt::Key_Return);
     if (c.leave == Leave::tab) QTest::keyClick(field, Qt::Key_Tab);
     if (c.leave == Leave::click) QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(4, d->height() / 2));
-    EXPECT_EQ(state.odr_label, c.label) << c.typed.toStdString();
+    EXPECT_EQ(state.settings.odr_label, c.label) << c.typed.toStdString();
     EXPECT_EQ(field->text().toStdString(), c.label);
     EXPECT_TRUE(d->isVisible()) << "Enter belongs to the field, not to the dialog";
   }
@@ -161,18 +161,18 @@ TEST_F(SettingsDialogTest, FilterUntickedThenCloseRestoresItAndSendsNothing) {
   QDialog* d = openSettings();
   ASSERT_NE(d, nullptr);
   box(*d, "filter_usage_checkbox_widget")->click();
-  EXPECT_FALSE(state.filter_usage);
+  EXPECT_FALSE(state.settings.filter_usage);
   // The filter is off: neither sensor can be switched off.
   box(*d, "magnetometer_usage_checkbox_widget")->click();
   box(*d, "accelerometer_usage_checkbox_widget")->click();
-  EXPECT_TRUE(state.mag_usage);
-  EXPECT_TRUE(state.accel_usage);
+  EXPECT_TRUE(state.settings.mag_usage);
+  EXPECT_TRUE(state.settings.accel_usage);
   EXPECT_TRUE(box(*d, "magnetometer_usage_checkbox_widget")->isChecked());
   EXPECT_TRUE(box(*d, "accelerometer_usage_checkbox_widget")->isChecked());
 
   QTest::mouseClick(button(*d, "settings_close_button"), Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !openDialog(window, "Settings_container"); }));
-  EXPECT_TRUE(state.filter_usage);
+  EXPECT_TRUE(state.settings.filter_usage);
   EXPECT_EQ(sentLines(), 0);
 }
 
@@ -181,14 +181,14 @@ TEST_F(SettingsDialogTest, FilterUntickedThenCloseRestoresItAndSendsNothing) {
 TEST_F(SettingsDialogTest, EveryWayOfDismissingRestoresTheSavedFields) {
   enum class Dismiss { close_button, escape, window_close };
   for (Dismiss how : {Dismiss::close_button, Dismiss::escape, Dismiss::window_close}) {
-    state.odr_label = "51.2 Hz";
-    state.speed_type_label = "Low Speed";
-    state.accel_range_label = "60 g";
-    state.gyro_range_label = "4000 dps";
-    state.mag_usage = true;
-    state.mag_usage_label = "True";
-    state.selected_output_data_types = {true, true, false, false, false, false};
-    state.output_types_label = "IMU ORI ";
+    state.settings.odr_label = "51.2 Hz";
+    state.settings.speed_type_label = "Low Speed";
+    state.settings.accel_range_label = "60 g";
+    state.settings.gyro_range_label = "4000 dps";
+    state.settings.mag_usage = true;
+    state.settings.mag_usage_label = "True";
+    state.settings.selected_output_data_types = {true, true, false, false, false, false};
+    state.settings.output_types_label = "IMU ORI ";
     QDialog* d = openSettings();
     ASSERT_NE(d, nullptr);
     QLineEdit* field = rateField(*d);
@@ -202,25 +202,25 @@ TEST_F(SettingsDialogTest, EveryWayOfDismissingRestoresTheSavedFields) {
     box(*d, "magnetometer_usage_checkbox_widget")->click();
     box(*d, "accelerometer_usage_checkbox_widget")->click();
     QTest::mouseClick(outputType(*d, "DV"), Qt::LeftButton);
-    ASSERT_EQ(state.mag_usage_label, "False");
-    ASSERT_EQ(state.output_types_label, "IMU ORI DV ");
-    ASSERT_EQ(state.speed_type_label, "High Speed");
-    ASSERT_EQ(state.odr_label, "10 Hz");
+    ASSERT_EQ(state.settings.mag_usage_label, "False");
+    ASSERT_EQ(state.settings.output_types_label, "IMU ORI DV ");
+    ASSERT_EQ(state.settings.speed_type_label, "High Speed");
+    ASSERT_EQ(state.settings.odr_label, "10 Hz");
 
     if (how == Dismiss::close_button) QTest::mouseClick(button(*d, "settings_close_button"), Qt::LeftButton);
     if (how == Dismiss::escape) QTest::keyClick(d, Qt::Key_Escape);
     if (how == Dismiss::window_close) d->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !openDialog(window, "Settings_container"); }));
-    EXPECT_EQ(state.odr_label, "51.2 Hz");
-    EXPECT_EQ(state.speed_type_label, "Low Speed");
-    EXPECT_EQ(state.accel_range_label, "60 g");
-    EXPECT_EQ(state.gyro_range_label, "4000 dps");
-    EXPECT_TRUE(state.mag_usage);
-    EXPECT_TRUE(state.accel_usage);
-    EXPECT_TRUE(state.filter_usage);
-    EXPECT_EQ(state.mag_usage_label, "True");
-    EXPECT_EQ(state.selected_output_data_types, (std::vector<bool>{true, true, false, false, false, false}));
-    EXPECT_EQ(state.output_types_label, "IMU ORI ");
+    EXPECT_EQ(state.settings.odr_label, "51.2 Hz");
+    EXPECT_EQ(state.settings.speed_type_label, "Low Speed");
+    EXPECT_EQ(state.settings.accel_range_label, "60 g");
+    EXPECT_EQ(state.settings.gyro_range_label, "4000 dps");
+    EXPECT_TRUE(state.settings.mag_usage);
+    EXPECT_TRUE(state.settings.accel_usage);
+    EXPECT_TRUE(state.settings.filter_usage);
+    EXPECT_EQ(state.settings.mag_usage_label, "True");
+    EXPECT_EQ(state.settings.selected_output_data_types, (std::vector<bool>{true, true, false, false, false, false}));
+    EXPECT_EQ(state.settings.output_types_label, "IMU ORI ");
     EXPECT_EQ(sentLines(), 0);
   }
 }
@@ -232,38 +232,38 @@ TEST_F(SettingsDialogTest, TheOutputTypeBarDrawsSelectedGreenAndUnselectedRed) {
   EXPECT_TRUE(outputType(*d, "ROT")->styleSheet().contains(QColor::fromRgba(colours::red).name(QColor::HexArgb)));
   QTest::mouseClick(outputType(*d, "ROT"), Qt::LeftButton);
   EXPECT_TRUE(outputType(*d, "ROT")->styleSheet().contains(QColor::fromRgba(colours::green).name(QColor::HexArgb)));
-  EXPECT_EQ(state.output_types_label, "IMU ORI ROT ");
+  EXPECT_EQ(state.settings.output_types_label, "IMU ORI ROT ");
 }
 
 TEST_F(SettingsDialogTest, TheImuOnlyModelRefusesAttitudeTypesWithOneWarningEach) {
-  state.attitude_graph_locked = true;  // as after connecting the IMU-only model
-  state.selected_output_data_types = {true, false, false, false, false, false};
+  state.view.attitude_graph_locked = true;  // as after connecting the IMU-only model
+  state.settings.selected_output_data_types = {true, false, false, false, false, false};
   QDialog* d = openSettings();
   ASSERT_NE(d, nullptr);
   QTest::mouseClick(outputType(*d, "ORI"), Qt::LeftButton);
-  EXPECT_FALSE(state.selected_output_data_types[1]);
-  EXPECT_EQ(testing::countLines(state.Console_data_all, "W > This Feature is for AHRS Models Only!\r\n"), 1);
-  EXPECT_EQ(state.Console_data_warning.appends(), 1u);
-  EXPECT_EQ(state.output_types_label, "IMU ");
+  EXPECT_FALSE(state.settings.selected_output_data_types[1]);
+  EXPECT_EQ(testing::countLines(state.console.Console_data_all, "W > This Feature is for AHRS Models Only!\r\n"), 1);
+  EXPECT_EQ(state.console.Console_data_warning.appends(), 1u);
+  EXPECT_EQ(state.settings.output_types_label, "IMU ");
   QTest::mouseClick(outputType(*d, "DQ"), Qt::LeftButton);  // not restricted
-  EXPECT_TRUE(state.selected_output_data_types[4]);
-  EXPECT_EQ(state.Console_data_warning.appends(), 1u);
+  EXPECT_TRUE(state.settings.selected_output_data_types[4]);
+  EXPECT_EQ(state.console.Console_data_warning.appends(), 1u);
   QTest::keyClick(d, Qt::Key_Escape);
 
   // ORI set before (as the sensor reported it): pressing IMU clears it.
-  const std::size_t warnings_before = state.Console_data_warning.appends();
-  state.selected_output_data_types = {true, true, false, false, false, false};
+  const std::size_t warnings_before = state.console.Console_data_warning.appends();
+  state.settings.selected_output_data_types = {true, true, false, false, false, false};
   d = openSettings();
   ASSERT_NE(d, nullptr);
   QTest::mouseClick(outputType(*d, "IMU"), Qt::LeftButton);
-  EXPECT_EQ(state.selected_output_data_types, (std::vector<bool>{false, false, false, false, false, false}));
-  EXPECT_EQ(state.Console_data_warning.appends() - warnings_before, 1u);
-  EXPECT_EQ(state.Console_data_warning.back(), "W > This Feature is for AHRS Models Only!\r\n");
+  EXPECT_EQ(state.settings.selected_output_data_types, (std::vector<bool>{false, false, false, false, false, false}));
+  EXPECT_EQ(state.console.Console_data_warning.appends() - warnings_before, 1u);
+  EXPECT_EQ(state.console.Console_data_warning.back(), "W > This Feature is for AHRS Models Only!\r\n");
 }
 
 TEST_F(SettingsDialogTest, SaveWithoutASensorLogsEveryCommandAndWritesNothing) {
-  state.accX_data_list.append(1.0);
-  state.roll_data_list.append(1.0);
+  state.samples.accX_data_list.append(1.0);
+  state.samples.roll_data_list.append(1.0);
   QDialog* d = openSettings();
   ASSERT_NE(d, nullptr);
   QLineEdit* field = rateField(*d);
@@ -275,32 +275,32 @@ TEST_F(SettingsDialogTest, SaveWithoutASensorLogsEveryCommandAndWritesNothing) {
   QTest::mouseClick(button(*d, "settings_save_button"), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !openDialog(window, "Settings_container"); }));
   // The list starts with its blank line.
-  const std::vector<std::string> sent(state.Console_data_sent.begin() + 1, state.Console_data_sent.end());
+  const std::vector<std::string> sent(state.console.Console_data_sent.begin() + 1, state.console.Console_data_sent.end());
   EXPECT_EQ(sent, (std::vector<std::string>{"H > $SETODR,34,34\r\n", "H > $SETMAGUSE,1\r\n", "H > $SETACCELUSE,1\r\n",
                                             "H > $SETFILTERON,1\r\n", "H > $SETOUTCONF,0,0\r\n",
                                             "H > $SETACCELRANGE,30\r\n", "H > $SETGYRORANGE,4000\r\n"}));
   EXPECT_FALSE(session.link.isOpen());
-  EXPECT_TRUE(state.accX_data_list.empty());
-  EXPECT_TRUE(state.roll_data_list.empty());
-  EXPECT_EQ(state.odr, 30.0);
-  EXPECT_EQ(state.odr_divider, 34);
-  EXPECT_EQ(state.accel_range, 30.0);
-  EXPECT_EQ(state.accel_graph_limit, 30.0);
-  EXPECT_EQ(state.graph_timer_min, -8.0);
-  EXPECT_EQ(state.graph_timer_min_imu, -8.0);
-  EXPECT_EQ(state.odr_label, "30 Hz");
-  EXPECT_EQ(state.accel_range_label, "30 g");
+  EXPECT_TRUE(state.samples.accX_data_list.empty());
+  EXPECT_TRUE(state.samples.roll_data_list.empty());
+  EXPECT_EQ(state.settings.odr, 30.0);
+  EXPECT_EQ(state.settings.odr_divider, 34);
+  EXPECT_EQ(state.settings.accel_range, 30.0);
+  EXPECT_EQ(state.view.accel_graph_limit, 30.0);
+  EXPECT_EQ(state.view.graph_timer_min, -8.0);
+  EXPECT_EQ(state.view.graph_timer_min_imu, -8.0);
+  EXPECT_EQ(state.settings.odr_label, "30 Hz");
+  EXPECT_EQ(state.settings.accel_range_label, "30 g");
 }
 
 TEST_F(SettingsDialogTest, TheStartingDividerNamesTheSensorsStartingRate) {
-  EXPECT_EQ(state.odr_divider, 20);
+  EXPECT_EQ(state.settings.odr_divider, 20);
   QDialog* d = openSettings();
   ASSERT_NE(d, nullptr);
   QLineEdit* field = rateField(*d);
   field->setFocus();
   ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
   QTest::keyClick(field, Qt::Key_Tab);
-  EXPECT_EQ(state.odr_label, "51 Hz");
+  EXPECT_EQ(state.settings.odr_label, "51 Hz");
 }
 
 TEST_F(SettingsDialogTest, InformationDialogWithAndWithoutASensor) {
@@ -320,17 +320,17 @@ TEST_F(SettingsDialogTest, InformationDialogWithAndWithoutASensor) {
   QTest::mouseClick(button(*d, "device_information_done_button"), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !openDialog(window, "device_information_dialog"); }));
 
-  state.device_model = "ZIRN-Motion-T16";
-  state.firmware_version = "2.4.1";
-  state.serial_number = "ZM16001042";
+  state.identity.device_model = "ZIRN-Motion-T16";
+  state.identity.firmware_version = "2.4.1";
+  state.identity.serial_number = "ZM16001042";
   d = openInformation();
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->findChild<QLabel*>("device_information_text")->text(),
             "Device Model: ZIRN-Motion-T16\r\nFirmware Version: 2.4.1\r\nSerial Number: ZM16001042");
   // Composed at opening: a later change does not show.
-  state.device_model = kDeviceNotConnected;
+  state.identity.device_model = kDeviceNotConnected;
   EXPECT_TRUE(d->findChild<QLabel*>("device_information_text")->text().startsWith("Device Model: ZIRN-Motion-T16"));
-  EXPECT_EQ(state.Console_data_sent.appends(), 0u);
+  EXPECT_EQ(state.console.Console_data_sent.appends(), 0u);
 }
 
 }  // namespace

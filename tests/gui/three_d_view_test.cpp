@@ -194,10 +194,10 @@ QString textOf(QWidget& parent, const char* name) {
 
 TEST(ThreeDView, ShowsTheAttitudeAndTheSensorSettings) {
   AppState state;
-  state.odr_label = "100 Hz";
-  state.output_types_label = "IMU ORI ";
-  state.speed_type_label = "Low Speed";
-  state.mag_usage_label = "True";
+  state.settings.odr_label = "100 Hz";
+  state.settings.output_types_label = "IMU ORI ";
+  state.settings.speed_type_label = "Low Speed";
+  state.settings.mag_usage_label = "True";
   ThreeDView view(state);
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -226,7 +226,7 @@ TEST(ThreeDView, ShowsTheAttitudeAndTheSensorSettings) {
                       {12.5, 0.1, -0.25, "Roll: 12.5", "Pitch: 0.1", "Yaw: -0.25"},
                       {-179.9999, -89.1234, -100.5678, "Roll: -179.9999", "Pitch: -89.1234", "Yaw: -100.5678"}};
   for (const Row& row : rows) {
-    state.roll = row.roll, state.pitch = row.pitch, state.yaw = row.yaw;
+    state.samples.roll = row.roll, state.samples.pitch = row.pitch, state.samples.yaw = row.yaw;
     QTest::qWait(120);  // the 50 ms tick picks the change up
     EXPECT_EQ(textOf(view, "three_d_view_roll"), row.roll_text);
     EXPECT_EQ(textOf(view, "three_d_view_pitch"), row.pitch_text);
@@ -238,14 +238,14 @@ TEST(ThreeDView, ShowsTheAttitudeAndTheSensorSettings) {
       EXPECT_EQ(label->height(), child<QLabel>(view, "three_d_view_output_data_rate")->height()) << cell;
     }
   }
-  state.odr_label = "Set ODR";
+  state.settings.odr_label = "Set ODR";
   QTest::qWait(120);
   EXPECT_EQ(textOf(view, "three_d_view_output_data_rate"), "Output Data Rate: Set ODR");
 }
 
 TEST(ThreeDView, EachTickBuildsTheCubeOfTheCurrentAttitudeIntoTheScene) {
   AppState state;
-  state.roll = 30, state.pitch = 20, state.yaw = 40;
+  state.samples.roll = 30, state.samples.pitch = 20, state.samples.yaw = 40;
   ThreeDView view(state);
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -286,12 +286,12 @@ TEST(ThreeDView, RepaintsOnlyWhenWhatItShowsChanged) {
   QTest::qWait(200);
   EXPECT_EQ(counter.paints, 0);
 
-  state.roll = 5.0;
+  state.samples.roll = 5.0;
   QTest::qWait(120);
   EXPECT_GE(counter.paints, 1);
 
   counter.paints = 0;
-  state.mag_usage_label = "False";
+  state.settings.mag_usage_label = "False";
   QTest::qWait(120);
   EXPECT_GE(counter.paints, 1);
   EXPECT_EQ(textOf(view, "three_d_view_magnetometer_usage"), "Magnetometer Usage: False");
@@ -303,7 +303,7 @@ TEST(ThreeDView, StopsWhileHiddenAndShowsTheCurrentAttitudeWhenShownAgain) {
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   view.hide();
-  state.yaw = 45.0;
+  state.samples.yaw = 45.0;
   QTest::qWait(120);
   EXPECT_EQ(textOf(view, "three_d_view_yaw"), "Yaw: 0.0");
   view.show();

@@ -35,9 +35,9 @@ struct SentCommand {
 
 bool graphListsEmpty(const AppState& s) {
   for (const RollingList* list :
-       {&s.roll_data_list, &s.pitch_data_list, &s.yaw_data_list, &s.accX_data_list, &s.accY_data_list,
-        &s.accZ_data_list, &s.gyroX_data_list, &s.gyroY_data_list, &s.gyroZ_data_list, &s.magX_data_list,
-        &s.magY_data_list, &s.magZ_data_list})
+       {&s.samples.roll_data_list, &s.samples.pitch_data_list, &s.samples.yaw_data_list, &s.samples.accX_data_list, &s.samples.accY_data_list,
+        &s.samples.accZ_data_list, &s.samples.gyroX_data_list, &s.samples.gyroY_data_list, &s.samples.gyroZ_data_list, &s.samples.magX_data_list,
+        &s.samples.magY_data_list, &s.samples.magZ_data_list})
     if (!list->empty()) return false;
   return true;
 }
@@ -61,19 +61,19 @@ class SettingsOverPty : public ::testing::Test {
     connect();
   }
   void connect() {
-    const std::size_t before = testing::countLines(state.Console_data_all, testing::kConnectedLine);
-    ASSERT_TRUE(testing::choosePort(window, sensor->entry(state.device_model == kDeviceNotConnected
+    const std::size_t before = testing::countLines(state.console.Console_data_all, testing::kConnectedLine);
+    ASSERT_TRUE(testing::choosePort(window, sensor->entry(state.identity.device_model == kDeviceNotConnected
                                                               ? std::string("ZIRN-Motion-T16")
-                                                              : state.device_model)));
+                                                              : state.identity.device_model)));
     // A liveness bound: the connect's fixed waits take seconds more on a loaded machine.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return std::size_t(testing::countLines(state.Console_data_all, testing::kConnectedLine)) > before; },
+        [&] { return std::size_t(testing::countLines(state.console.Console_data_all, testing::kConnectedLine)) > before; },
         15000))
-        << "last console line: " << state.Console_data_all.back();
+        << "last console line: " << state.console.Console_data_all.back();
   }
   void streamUntilSamples() {
     QTest::mouseClick(testing::button(window, "GO_button"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state.accX_data_list.size() >= 3; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.samples.accX_data_list.size() >= 3; }, 3000));
   }
 
   QDialog* openSettings() {
@@ -123,7 +123,7 @@ TEST_F(SettingsOverPty, TheExampleReachesTheSensorInOrderAndAReconnectReadsItBac
   sim::SensorOptions options;
   options.rate_hz = 16.0;  // something else than what is saved
   ASSERT_NO_FATAL_FAILURE(plugAndConnect(options));
-  ASSERT_EQ(state.odr_label, "16 Hz");
+  ASSERT_EQ(state.settings.odr_label, "16 Hz");
   ASSERT_NO_FATAL_FAILURE(streamUntilSamples());
 
   QDialog* d = openSettings();
@@ -132,7 +132,7 @@ TEST_F(SettingsOverPty, TheExampleReachesTheSensorInOrderAndAReconnectReadsItBac
   choose(*d, "speed_type_drop_down_widget", "High Speed");
   choose(*d, "accelerometer_limit_drop_down_widget", "60 g");
   choose(*d, "gyroscope_limit_drop_down_widget", "4000 Dps");
-  ASSERT_EQ(state.output_types_label, "IMU ORI ");
+  ASSERT_EQ(state.settings.output_types_label, "IMU ORI ");
   ASSERT_NO_FATAL_FAILURE(saveAndWait(*d));
 
   const std::vector<std::string> expected{"$SETODR,20,20\r\n",    "$SETMAGUSE,1\r\n",         "$SETACCELUSE,1\r\n",
@@ -143,9 +143,9 @@ TEST_F(SettingsOverPty, TheExampleReachesTheSensorInOrderAndAReconnectReadsItBac
   EXPECT_TRUE(sent.front().lists_empty);
   for (std::size_t k = 1; k < sent.size(); ++k)
     EXPECT_GE(sent[k].at_ms - sent[k - 1].at_ms, 50) << sent[k].line;
-  EXPECT_EQ(state.graph_timer_min, -5.0);
-  EXPECT_EQ(state.graph_timer_min_imu, -5.0);
-  EXPECT_EQ(state.stream_mode, StreamMode::binary);
+  EXPECT_EQ(state.view.graph_timer_min, -5.0);
+  EXPECT_EQ(state.view.graph_timer_min_imu, -5.0);
+  EXPECT_EQ(state.settings.stream_mode, StreamMode::binary);
 
   // The sensor heard the seven lines, in order, and applied them.
   ASSERT_TRUE(QTest::qWaitFor([&] { return sensor->server.settings().gyro_range_dps == 4000 &&
@@ -166,14 +166,14 @@ TEST_F(SettingsOverPty, TheExampleReachesTheSensorInOrderAndAReconnectReadsItBac
                                            sensor->server.counters().recent_commands.back() == "$STOP"; }));
   ASSERT_TRUE(testing::scanAllPorts(window));
   ASSERT_NO_FATAL_FAILURE(connect());
-  EXPECT_EQ(state.odr_label, "51.2 Hz");
-  EXPECT_EQ(state.speed_type_label, "High Speed");
-  EXPECT_EQ(state.stream_mode, StreamMode::binary);
-  EXPECT_EQ(state.output_config, 3);
-  EXPECT_TRUE(state.mag_usage);
-  EXPECT_TRUE(state.accel_usage);
-  EXPECT_TRUE(state.filter_usage);
-  EXPECT_EQ(state.accel_range_label, "60 g");
+  EXPECT_EQ(state.settings.odr_label, "51.2 Hz");
+  EXPECT_EQ(state.settings.speed_type_label, "High Speed");
+  EXPECT_EQ(state.settings.stream_mode, StreamMode::binary);
+  EXPECT_EQ(state.settings.output_config, 3);
+  EXPECT_TRUE(state.settings.mag_usage);
+  EXPECT_TRUE(state.settings.accel_usage);
+  EXPECT_TRUE(state.settings.filter_usage);
+  EXPECT_EQ(state.settings.accel_range_label, "60 g");
 }
 
 TEST_F(SettingsOverPty, ChangingEveryRowChangesWhatTheSensorStreams) {
@@ -186,15 +186,15 @@ TEST_F(SettingsOverPty, ChangingEveryRowChangesWhatTheSensorStreams) {
   choose(*d, "gyroscope_limit_drop_down_widget", "125 Dps");
   d->findChild<QCheckBox*>("magnetometer_usage_checkbox_widget")->click();
   QTest::mouseClick(d->findChild<QAbstractButton*>("output_type_ORI_button"), Qt::LeftButton);
-  ASSERT_EQ(state.output_types_label, "IMU ");
-  ASSERT_EQ(state.mag_usage_label, "False");
+  ASSERT_EQ(state.settings.output_types_label, "IMU ");
+  ASSERT_EQ(state.settings.mag_usage_label, "False");
   ASSERT_NO_FATAL_FAILURE(saveAndWait(*d));
   EXPECT_EQ(sentLines(), (std::vector<std::string>{"$SETODR,102,102\r\n", "$SETMAGUSE,0\r\n", "$SETACCELUSE,1\r\n",
                                                    "$SETFILTERON,1\r\n", "$SETOUTCONF,0,1\r\n",
                                                    "$SETACCELRANGE,15\r\n", "$SETGYRORANGE,125\r\n"}));
-  EXPECT_EQ(state.graph_timer_min, -25.0);
-  EXPECT_EQ(state.accel_graph_limit, 15.0);
-  EXPECT_EQ(state.gyro_graph_limit, 125.0);
+  EXPECT_EQ(state.view.graph_timer_min, -25.0);
+  EXPECT_EQ(state.view.accel_graph_limit, 15.0);
+  EXPECT_EQ(state.view.gyro_graph_limit, 125.0);
   ASSERT_TRUE(QTest::qWaitFor([&] { return sensor->server.settings().gyro_range_dps == 125; }));
   const sim::SensorSettings applied = sensor->server.settings();
   EXPECT_EQ(applied.ls_divider, 102);
@@ -208,7 +208,7 @@ TEST_F(SettingsOverPty, ChangingEveryRowChangesWhatTheSensorStreams) {
   QObject::connect(&session.link, &SensorLink::chunkReceived, &session,
                    [&stream](const QByteArray& bytes) { stream += bytes.toStdString(); });
   ASSERT_NO_FATAL_FAILURE(streamUntilSamples());
-  const std::size_t samples_before = state.accX_data_list.size();
+  const std::size_t samples_before = state.samples.accX_data_list.size();
   stream.clear();
   QTest::qWait(2000);
   auto count = [&](const std::string& tag) {
@@ -222,9 +222,9 @@ TEST_F(SettingsOverPty, ChangingEveryRowChangesWhatTheSensorStreams) {
   EXPECT_EQ(count("$ROT"), 0);
   // The graphs and the measurements follow: the IMU lists grow at the new
   // rate, the attitude lists stay empty.
-  EXPECT_GE(state.accX_data_list.size() - samples_before, 14u);
-  EXPECT_TRUE(state.roll_data_list.empty());
-  EXPECT_NE(state.acc_z, 0.0);
+  EXPECT_GE(state.samples.accX_data_list.size() - samples_before, 14u);
+  EXPECT_TRUE(state.samples.roll_data_list.empty());
+  EXPECT_NE(state.samples.acc_z, 0.0);
 }
 
 TEST_F(SettingsOverPty, TheImuOnlyModelRefusesOriWithOneWarning) {
@@ -233,13 +233,13 @@ TEST_F(SettingsOverPty, TheImuOnlyModelRefusesOriWithOneWarning) {
   sensor = std::make_unique<PluggedSensor>(options);
   ASSERT_TRUE(testing::scanAllPorts(window));
   ASSERT_TRUE(testing::choosePort(window, sensor->entry("ZIRN-Motion-T16-KX-M")));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return testing::countLines(state.Console_data_all, testing::kConnectedLine) > 0; }, 5000));
-  ASSERT_TRUE(state.attitude_graph_locked);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return testing::countLines(state.console.Console_data_all, testing::kConnectedLine) > 0; }, 5000));
+  ASSERT_TRUE(state.view.attitude_graph_locked);
   QDialog* d = openSettings();
   ASSERT_NE(d, nullptr);
   QTest::mouseClick(d->findChild<QAbstractButton*>("output_type_ORI_button"), Qt::LeftButton);
-  EXPECT_FALSE(state.selected_output_data_types[1]);
-  EXPECT_EQ(testing::countLines(state.Console_data_all, "W > This Feature is for AHRS Models Only!\r\n"), 1);
+  EXPECT_FALSE(state.settings.selected_output_data_types[1]);
+  EXPECT_EQ(testing::countLines(state.console.Console_data_all, "W > This Feature is for AHRS Models Only!\r\n"), 1);
   ASSERT_NO_FATAL_FAILURE(saveAndWait(*d));
   EXPECT_EQ(sentLines()[4], "$SETOUTCONF,0,1\r\n");
 }

@@ -31,7 +31,7 @@ inline void PrintTo(const DecodedStream& d, std::ostream* os) {
 
 inline int corruptionLines(const AppState& state) {
   int n = 0;
-  for (const auto& line : state.Console_data_error) n += line == "E > Data Corrupted!\r\n";
+  for (const auto& line : state.console.Console_data_error) n += line == "E > Data Corrupted!\r\n";
   return n;
 }
 
@@ -51,7 +51,7 @@ struct StreamCase {
 // applied as the stream receiver does; the batch as the decoder returned it.
 inline DecodedBatch decodeAndApply(AppState& state, StreamDecoder& decoder, StreamMode mode, std::string_view chunk) {
   DecodedBatch& batch = decoder.feed(mode, chunk,
-                                     static_cast<OutputTypeMask>(maskFromOutputTypes(state.selected_output_data_types)));
+                                     static_cast<OutputTypeMask>(maskFromOutputTypes(state.settings.selected_output_data_types)));
   DecodedBatch copy = batch;
   applyDecodedBatch(state, batch);
   return copy;
@@ -60,7 +60,7 @@ inline DecodedBatch decodeAndApply(AppState& state, StreamDecoder& decoder, Stre
 // Starts from empty graph lists.
 inline DecodedStream decodeChunks(AppState& state, StreamDecoder& decoder, StreamMode mode,
                                   const std::vector<std::string>& chunks, OutputTypeMask enabled) {
-  state.resetRollingLists();
+  state.samples.resetRollingLists();
   int samples = 0;
   int error_runs = 0;
   for (const auto& chunk : chunks) {
@@ -71,9 +71,9 @@ inline DecodedStream decodeChunks(AppState& state, StreamDecoder& decoder, Strea
   }
   const int errors = corruptionLines(state);
   EXPECT_EQ(error_runs, errors) << "the batches' error runs and the error lines disagree";
-  EXPECT_EQ(state.yaw_data_list.size(), state.roll_data_list.size()) << "attitude lists out of step";
-  EXPECT_EQ(state.magZ_data_list.size(), state.accX_data_list.size()) << "IMU lists out of step";
-  return {state.roll_data_list.toVector(), state.accX_data_list.toVector(), errors, samples};
+  EXPECT_EQ(state.samples.yaw_data_list.size(), state.samples.roll_data_list.size()) << "attitude lists out of step";
+  EXPECT_EQ(state.samples.magZ_data_list.size(), state.samples.accX_data_list.size()) << "IMU lists out of step";
+  return {state.samples.roll_data_list.toVector(), state.samples.accX_data_list.toVector(), errors, samples};
 }
 
 }  // namespace zirn::testing

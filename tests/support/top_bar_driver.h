@@ -85,24 +85,24 @@ inline QColor iconColour(const QAbstractButton* b) {
 
 // A sensor as an earlier scan left it in the drop-down, ready to be chosen.
 inline void offerSensor(AppState& state, const std::string& label, const std::string& port) {
-  state.selectableports = {label};
-  state.selectableportsCOM = {port};
-  state.found_device_count = 1;
-  state.selected_port_label = "Choose COM Port";
-  state.port_dropdown_enabled = true;
+  state.scan.selectableports = {label};
+  state.scan.selectableportsCOM = {port};
+  state.scan.found_device_count = 1;
+  state.scan.selected_port_label = "Choose COM Port";
+  state.scan.port_dropdown_enabled = true;
 }
 
 // After a scan that ended a streaming connection: the stream's lines came up
 // to the end line and nothing after it, no loss was reported, and Go / Stop
 // show the stopped state.
 inline void expectEndedByScan(const AppState& state) {
-  EXPECT_EQ(countLines(state.Console_data_all, kEndedLine), 1);
-  EXPECT_EQ(linesAfter(state.Console_data_all, kEndedLine), std::vector<std::string>{});
-  EXPECT_EQ(countLines(state.Console_data_all, kLostLine), 0);
-  EXPECT_EQ(state.GO_color, colours::white);
-  EXPECT_EQ(state.STOP_color, colours::red);
-  EXPECT_EQ(state.odr_label, "Set ODR");
-  EXPECT_EQ(state.speed_type_label, "Set Speed");
+  EXPECT_EQ(countLines(state.console.Console_data_all, kEndedLine), 1);
+  EXPECT_EQ(linesAfter(state.console.Console_data_all, kEndedLine), std::vector<std::string>{});
+  EXPECT_EQ(countLines(state.console.Console_data_all, kLostLine), 0);
+  EXPECT_EQ(state.connection.GO_color, colours::white);
+  EXPECT_EQ(state.connection.STOP_color, colours::red);
+  EXPECT_EQ(state.settings.odr_label, "Set ODR");
+  EXPECT_EQ(state.settings.speed_type_label, "Set Speed");
 }
 
 }  // namespace zirn::testing

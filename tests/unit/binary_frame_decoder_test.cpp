@@ -51,12 +51,12 @@ TEST_P(BinaryFrameDecoding, FindsEveryPacketInTheStream) {
   const BinaryCase& c = GetParam();
   AppState state;
   StreamDecoder decoder;
-  state.selected_output_data_types[1] = c.ori_output;
-  const auto enabled = static_cast<OutputTypeMask>(maskFromOutputTypes(state.selected_output_data_types));
+  state.settings.selected_output_data_types[1] = c.ori_output;
+  const auto enabled = static_cast<OutputTypeMask>(maskFromOutputTypes(state.settings.selected_output_data_types));
   EXPECT_EQ(decodeChunks(state, decoder, StreamMode::binary, c.chunks, enabled), c.expected());
   EXPECT_EQ(decoder.binary().waitingBytes(), c.waiting);
-  EXPECT_EQ(state.Console_data_received.size(), 1 + c.chunks.size());  // one "M > " line per chunk
-  EXPECT_TRUE(state.temperature_data_list.empty());
+  EXPECT_EQ(state.console.Console_data_received.size(), 1 + c.chunks.size());  // one "M > " line per chunk
+  EXPECT_TRUE(state.samples.temperature_data_list.empty());
 }
 
 const std::string kPacket = imuOri(kHalfPi);  // 62 bytes
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct RoundingCase {
   std::string name;
   std::string packet;
-  double AppState::*field;
+  double LiveSamples::*field;
   double expected;
 };
 
@@ -120,32 +120,32 @@ TEST_P(BinaryRounding, RoundsEachKindToItsDecimals) {
   StreamDecoder decoder;
   const DecodedBatch result = decodeBinary(state, decoder, c.packet);
   ASSERT_EQ(result.samples.size(), 1u);
-  EXPECT_EQ(state.*c.field, c.expected);
+  EXPECT_EQ(state.samples.*c.field, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BinaryRounding,
     ::testing::Values(
         // Halfway cases (exact in binary) go away from zero.
-        RoundingCase{"MagToWholeNumbers", imuWith(3, 123.4f), &AppState::mag_x, 123.0},
-        RoundingCase{"MagHalfUp", imuWith(4, 2.5f), &AppState::mag_y, 3.0},
-        RoundingCase{"MagHalfDown", imuWith(5, -2.5f), &AppState::mag_z, -3.0},
-        RoundingCase{"AccToThreeDecimals", imuWith(6, 0.1f), &AppState::acc_x, 0.1},
-        RoundingCase{"AccHalf", imuWith(7, -1.0625f), &AppState::acc_y, -1.063},
-        RoundingCase{"GyroToFourDecimals", imuWith(0, 1.23456f), &AppState::gyro_x, 1.2346},
-        RoundingCase{"GyroHalf", imuWith(1, 0.03125f), &AppState::gyro_y, 0.0313},
-        RoundingCase{"TemperatureToFourDecimals", imuWith(9, 25.56789f), &AppState::temperature, 25.5679},
-        RoundingCase{"RollRightAngle", packet({frame(ORI, {kHalfPi, 0, 0})}), &AppState::roll, 90.0},
-        RoundingCase{"PitchOneRadian", packet({frame(ORI, {0, 1.0f, 0})}), &AppState::pitch, 57.2958},
-        RoundingCase{"YawMinusPi", packet({frame(ORI, {0, 0, -3.14159265f})}), &AppState::yaw, -180.0},
-        RoundingCase{"DeltaQuaternion", packet({frame(DQ, {0.12345f, 0, 0, -0.5f})}), &AppState::dq_w, 0.1235},
-        RoundingCase{"DeltaVelocity", packet({frame(DV, {0, 0, 9.80665f})}), &AppState::dv_z, 9.8067}),
+        RoundingCase{"MagToWholeNumbers", imuWith(3, 123.4f), &LiveSamples::mag_x, 123.0},
+        RoundingCase{"MagHalfUp", imuWith(4, 2.5f), &LiveSamples::mag_y, 3.0},
+        RoundingCase{"MagHalfDown", imuWith(5, -2.5f), &LiveSamples::mag_z, -3.0},
+        RoundingCase{"AccToThreeDecimals", imuWith(6, 0.1f), &LiveSamples::acc_x, 0.1},
+        RoundingCase{"AccHalf", imuWith(7, -1.0625f), &LiveSamples::acc_y, -1.063},
+        RoundingCase{"GyroToFourDecimals", imuWith(0, 1.23456f), &LiveSamples::gyro_x, 1.2346},
+        RoundingCase{"GyroHalf", imuWith(1, 0.03125f), &LiveSamples::gyro_y, 0.0313},
+        RoundingCase{"TemperatureToFourDecimals", imuWith(9, 25.56789f), &LiveSamples::temperature, 25.5679},
+        RoundingCase{"RollRightAngle", packet({frame(ORI, {kHalfPi, 0, 0})}), &LiveSamples::roll, 90.0},
+        RoundingCase{"PitchOneRadian", packet({frame(ORI, {0, 1.0f, 0})}), &LiveSamples::pitch, 57.2958},
+        RoundingCase{"YawMinusPi", packet({frame(ORI, {0, 0, -3.14159265f})}), &LiveSamples::yaw, -180.0},
+        RoundingCase{"DeltaQuaternion", packet({frame(DQ, {0.12345f, 0, 0, -0.5f})}), &LiveSamples::dq_w, 0.1235},
+        RoundingCase{"DeltaVelocity", packet({frame(DV, {0, 0, 9.80665f})}), &LiveSamples::dv_z, 9.8067}),
     [](const ::testing::TestParamInfo<RoundingCase>& info) { return info.param.name; });
 
 TEST(BinaryFrameDecoder, EveryFrameTypeInOnePacket) {
   AppState state;
   StreamDecoder decoder;
-  state.resetRollingLists();
+  state.samples.resetRollingLists();
   const std::string all = packet({imuFrame(), oriFrame(kHalfPi), frame(ROT, {0.1f, 2, 3, 4, 5, 6, 7, 8, -9}),
                                   frame(QUAT, {1, 0, 0, 0}), frame(DQ, {1, 0.5f, 0.25f, 0}),
                                   frame(DV, {0.5f, -1, 2})});
@@ -160,17 +160,17 @@ TEST(BinaryFrameDecoder, EveryFrameTypeInOnePacket) {
   ASSERT_TRUE(values.quaternion);
   EXPECT_EQ(*values.quaternion, (std::array<double, 4>{1, 0, 0, 0}));
 
-  EXPECT_EQ((std::vector<double>{state.gyro_x, state.gyro_y, state.gyro_z, state.mag_x, state.mag_y, state.mag_z,
-                                 state.acc_x, state.acc_y, state.acc_z, state.temperature}),
+  EXPECT_EQ((std::vector<double>{state.samples.gyro_x, state.samples.gyro_y, state.samples.gyro_z, state.samples.mag_x, state.samples.mag_y, state.samples.mag_z,
+                                 state.samples.acc_x, state.samples.acc_y, state.samples.acc_z, state.samples.temperature}),
             (std::vector<double>{0.1, -0.2, 0.3, 120, -81, 411, 0.01, -0.02, 0.98, 25.5}));
-  EXPECT_EQ(state.ROT_matrix_data[0][0], static_cast<double>(0.1f));  // not rounded
-  EXPECT_EQ(state.ROT_matrix_data[2][2], -9.0);
-  EXPECT_EQ((std::vector<double>{state.dq_w, state.dq_x, state.dq_y, state.dq_z}),
+  EXPECT_EQ(state.samples.ROT_matrix_data[0][0], static_cast<double>(0.1f));  // not rounded
+  EXPECT_EQ(state.samples.ROT_matrix_data[2][2], -9.0);
+  EXPECT_EQ((std::vector<double>{state.samples.dq_w, state.samples.dq_x, state.samples.dq_y, state.samples.dq_z}),
             (std::vector<double>{1, 0.5, 0.25, 0}));
-  EXPECT_EQ((std::vector<double>{state.dv_x, state.dv_y, state.dv_z}), (std::vector<double>{0.5, -1, 2}));
-  EXPECT_EQ(state.gyroZ_data_list.toVector(), std::vector<double>{0.3});
-  EXPECT_EQ(state.magY_data_list.toVector(), std::vector<double>{-81});
-  EXPECT_EQ(state.pitch_data_list.toVector(), std::vector<double>{0.0});
+  EXPECT_EQ((std::vector<double>{state.samples.dv_x, state.samples.dv_y, state.samples.dv_z}), (std::vector<double>{0.5, -1, 2}));
+  EXPECT_EQ(state.samples.gyroZ_data_list.toVector(), std::vector<double>{0.3});
+  EXPECT_EQ(state.samples.magY_data_list.toVector(), std::vector<double>{-81});
+  EXPECT_EQ(state.samples.pitch_data_list.toVector(), std::vector<double>{0.0});
 }
 
 TEST(BinaryFrameDecoder, LogsEachChunkAsItsByteValues) {
@@ -178,10 +178,10 @@ TEST(BinaryFrameDecoder, LogsEachChunkAsItsByteValues) {
   StreamDecoder decoder;
   decodeBinary(state, decoder, std::string("\x02\0\0", 3));
   decodeBinary(state, decoder, std::string("\0\xff", 2));
-  ASSERT_EQ(state.Console_data_received.size(), 3u);
-  EXPECT_EQ(state.Console_data_received[1], "M > [2, 0, 0]\r\n");
-  EXPECT_EQ(state.Console_data_received[2], "M > [0, 255]\r\n");
-  EXPECT_EQ(state.Console_data_all.back(), "M > [0, 255]\r\n");
+  ASSERT_EQ(state.console.Console_data_received.size(), 3u);
+  EXPECT_EQ(state.console.Console_data_received[1], "M > [2, 0, 0]\r\n");
+  EXPECT_EQ(state.console.Console_data_received[2], "M > [0, 255]\r\n");
+  EXPECT_EQ(state.console.Console_data_all.back(), "M > [0, 255]\r\n");
 }
 
 TEST(BinaryFrameDecoder, LogsEveryByteValueInDecimal) {
@@ -194,19 +194,19 @@ TEST(BinaryFrameDecoder, LogsEveryByteValueInDecimal) {
     expected += std::to_string(b) + (b < 255 ? ", " : "]\r\n");
   }
   decodeBinary(state, decoder, chunk);
-  EXPECT_EQ(state.Console_data_received[1], expected);
+  EXPECT_EQ(state.console.Console_data_received[1], expected);
   decodeBinary(state, decoder, std::string(1, '\x7b'));
-  EXPECT_EQ(state.Console_data_received[2], "M > [123]\r\n");
+  EXPECT_EQ(state.console.Console_data_received[2], "M > [123]\r\n");
 }
 
 TEST(BinaryFrameDecoder, EachPacketIsASampleAnnouncedAfterItWasStored) {
   AppState state;
-  state.stream_mode = StreamMode::binary;
+  state.settings.stream_mode = StreamMode::binary;
   StreamReceiver receiver(state);
   std::vector<Sample> announced;
   QObject::connect(&receiver, &StreamReceiver::samplesDecoded, [&](const std::vector<Sample>& samples) {
-    EXPECT_EQ(state.roll, 45.0);  // stored before they are announced
-    EXPECT_EQ(state.roll_data_list.size(), 3u);
+    EXPECT_EQ(state.samples.roll, 45.0);  // stored before they are announced
+    EXPECT_EQ(state.samples.roll_data_list.size(), 3u);
     announced.insert(announced.end(), samples.begin(), samples.end());
   });
   const auto before = std::chrono::system_clock::now();

@@ -151,18 +151,18 @@ TEST(CalibrationSolver, RefusesSampleSetsItCannotSolve) {
 }
 
 void fill(AppState& state, const CalibrationSamples& s) {
-  state.magX_matlab = s.magX;
-  state.magY_matlab = s.magY;
-  state.magZ_matlab = s.magZ;
-  state.accX_matlab = s.accX;
-  state.accY_matlab = s.accY;
-  state.accZ_matlab = s.accZ;
+  state.calibration.magX_matlab = s.magX;
+  state.calibration.magY_matlab = s.magY;
+  state.calibration.magZ_matlab = s.magZ;
+  state.calibration.accX_matlab = s.accX;
+  state.calibration.accY_matlab = s.accY;
+  state.calibration.accZ_matlab = s.accZ;
 }
 
 TEST(CalibrationSteps, FillTheStateInOrderAndPackWhatTheSolverGives) {
   AppState state;
-  EXPECT_EQ(state.om_matlab.size(), 0);
-  EXPECT_EQ(state.Mm_Rx_Ry_Rz_matlab.size(), 0);
+  EXPECT_EQ(state.calibration.om_matlab.size(), 0);
+  EXPECT_EQ(state.calibration.Mm_Rx_Ry_Rz_matlab.size(), 0);
   const CalibrationSamples samples = simulatedSensorSamples(80);
   fill(state, samples);
 
@@ -175,12 +175,12 @@ TEST(CalibrationSteps, FillTheStateInOrderAndPackWhatTheSolverGives) {
 
   const auto solution = solveCalibration(samples.lists());
   ASSERT_TRUE(solution.ok());
-  EXPECT_EQ(state.om_matlab, Eigen::MatrixXd(solution->mag.offset));
-  EXPECT_EQ(state.Ma_matlab, Eigen::MatrixXcd(solution->acc.shape));
-  EXPECT_EQ(state.Mm_Rx_Ry_Rz_matlab, Eigen::MatrixXd(solution->alignment.matrix));
-  EXPECT_EQ(state.mag_accel_calibration_bytedata, solution->block);
-  EXPECT_EQ(state.mag_accel_calibration_bytedata.size(), 48);
-  EXPECT_EQ(state.mag_accel_calibration_uint8_list, state.mag_accel_calibration_bytedata);
+  EXPECT_EQ(state.calibration.om_matlab, Eigen::MatrixXd(solution->mag.offset));
+  EXPECT_EQ(state.calibration.Ma_matlab, Eigen::MatrixXcd(solution->acc.shape));
+  EXPECT_EQ(state.calibration.Mm_Rx_Ry_Rz_matlab, Eigen::MatrixXd(solution->alignment.matrix));
+  EXPECT_EQ(state.calibration.mag_accel_calibration_bytedata, solution->block);
+  EXPECT_EQ(state.calibration.mag_accel_calibration_bytedata.size(), 48);
+  EXPECT_EQ(state.calibration.mag_accel_calibration_uint8_list, state.calibration.mag_accel_calibration_bytedata);
 }
 
 TEST(CalibrationSteps, OneAlgorithmStoresIntoEitherSensorsFields) {
@@ -190,14 +190,14 @@ TEST(CalibrationSteps, OneAlgorithmStoresIntoEitherSensorsFields) {
   AppState state;
   const auto acc = storeAccelerometerFit(state, v.value());
   ASSERT_TRUE(acc.ok());
-  EXPECT_EQ(state.om_matlab.size(), 0);
-  EXPECT_EQ(state.oa_matlab, Eigen::MatrixXd(acc->offset));
-  EXPECT_EQ(state.Ma_matlab, Eigen::MatrixXcd(acc->shape));
+  EXPECT_EQ(state.calibration.om_matlab.size(), 0);
+  EXPECT_EQ(state.calibration.oa_matlab, Eigen::MatrixXd(acc->offset));
+  EXPECT_EQ(state.calibration.Ma_matlab, Eigen::MatrixXcd(acc->shape));
 
   const auto mag = storeMagnetometerFit(state, v.value());
   ASSERT_TRUE(mag.ok());
-  EXPECT_EQ(state.om_matlab, state.oa_matlab);
-  EXPECT_EQ(state.Mm_matlab, state.Ma_matlab);
+  EXPECT_EQ(state.calibration.om_matlab, state.calibration.oa_matlab);
+  EXPECT_EQ(state.calibration.Mm_matlab, state.calibration.Ma_matlab);
 }
 
 TEST(CalibrationSteps, AFailedFitLeavesNothingStaleToPack) {
@@ -210,18 +210,18 @@ TEST(CalibrationSteps, AFailedFitLeavesNothingStaleToPack) {
 
   // A second collection whose lists came out unequal.
   fill(state, simulatedSensorSamples(60));
-  state.magY_matlab.pop_back();
+  state.calibration.magY_matlab.pop_back();
   const auto fit = fitMagnetometer(state);
   ASSERT_FALSE(fit.ok());
   EXPECT_EQ(fit.error(), "magnetometer: the X, Y and Z sample lists differ in length (60, 59, 60)");
-  EXPECT_EQ(state.om_matlab.size(), 0);
-  EXPECT_EQ(state.Mm_matlab.size(), 0);
+  EXPECT_EQ(state.calibration.om_matlab.size(), 0);
+  EXPECT_EQ(state.calibration.Mm_matlab.size(), 0);
   ASSERT_TRUE(fitAccelerometer(state).ok());
   EXPECT_FALSE(searchAlignment(state).ok());
-  EXPECT_EQ(state.Mm_Rx_Ry_Rz_matlab.size(), 0);
+  EXPECT_EQ(state.calibration.Mm_Rx_Ry_Rz_matlab.size(), 0);
   EXPECT_FALSE(packCoefficientBlock(state).ok());
-  EXPECT_TRUE(state.mag_accel_calibration_bytedata.isEmpty());
-  EXPECT_TRUE(state.mag_accel_calibration_uint8_list.isEmpty());
+  EXPECT_TRUE(state.calibration.mag_accel_calibration_bytedata.isEmpty());
+  EXPECT_TRUE(state.calibration.mag_accel_calibration_uint8_list.isEmpty());
 }
 
 }  // namespace

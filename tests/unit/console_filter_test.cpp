@@ -9,9 +9,9 @@ namespace {
 
 TEST(ConsoleFilter, StartsOnTheAllList) {
   AppState state;
-  EXPECT_EQ(state.console_filter, ConsoleFilter::all);
+  EXPECT_EQ(state.console.console_filter, ConsoleFilter::all);
   for (ConsoleFilter f : kConsoleFilters) EXPECT_EQ(consoleFilterShown(state, f), f == ConsoleFilter::all);
-  EXPECT_EQ(shownConsoleLists(state), std::vector<const ConsoleList*>{&state.Console_data_all});
+  EXPECT_EQ(shownConsoleLists(state), std::vector<const ConsoleList*>{&state.console.Console_data_all});
 }
 
 TEST(ConsoleFilter, EveryChoiceLeavesExactlyThatFilterSet) {
@@ -30,11 +30,11 @@ TEST(ConsoleFilter, ShowsTheChosenCategoryList) {
   AppState state;
   logError(state, "Data Corrupted!\r\n");
   const std::pair<ConsoleFilter, const ConsoleList*> expected[] = {
-      {ConsoleFilter::sent, &state.Console_data_sent},
-      {ConsoleFilter::received, &state.Console_data_received},
-      {ConsoleFilter::warning, &state.Console_data_warning},
-      {ConsoleFilter::error, &state.Console_data_error},
-      {ConsoleFilter::all, &state.Console_data_all},
+      {ConsoleFilter::sent, &state.console.Console_data_sent},
+      {ConsoleFilter::received, &state.console.Console_data_received},
+      {ConsoleFilter::warning, &state.console.Console_data_warning},
+      {ConsoleFilter::error, &state.console.Console_data_error},
+      {ConsoleFilter::all, &state.console.Console_data_all},
   };
   for (auto [filter, list] : expected) {
     chooseConsoleFilter(state, filter);
@@ -47,7 +47,7 @@ TEST(ConsoleFilter, OneListIsShownWhateverWasChosenBefore) {
   AppState state;
   chooseConsoleFilter(state, ConsoleFilter::error);
   chooseConsoleFilter(state, ConsoleFilter::sent);
-  EXPECT_EQ(shownConsoleLists(state), std::vector<const ConsoleList*>{&state.Console_data_sent});
+  EXPECT_EQ(shownConsoleLists(state), std::vector<const ConsoleList*>{&state.console.Console_data_sent});
 }
 
 }  // namespace

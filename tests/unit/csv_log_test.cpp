@@ -140,8 +140,8 @@ std::string oriLine(int k) {
 
 TEST(CsvLogRows, ATextRowHoldsTheAttitudeOfItsOwnInstant) {
   AppState state;
-  state.stream_mode = StreamMode::text;
-  state.selected_output_data_types = {true, true, false, false, false, false};  // IMU and ORI
+  state.settings.stream_mode = StreamMode::text;
+  state.settings.selected_output_data_types = {true, true, false, false, false, false};  // IMU and ORI
   const auto rows = rowsFor(state, imuLine(1) + oriLine(1) + imuLine(2) + oriLine(2) + imuLine(3) + oriLine(3));
   ASSERT_EQ(rows.size(), 3u);
   for (int k = 1; k <= 3; ++k) {

@@ -72,11 +72,11 @@ struct AxisCase {
 
 TEST(AxisSettings, MatchTheFieldsOfEachChart) {
   AppState connected_100hz;
-  connected_100hz.graph_timer_min_imu = -2.56;
-  connected_100hz.graph_timer_min = -2.56;
+  connected_100hz.view.graph_timer_min_imu = -2.56;
+  connected_100hz.view.graph_timer_min = -2.56;
   AppState narrowed;
-  narrowed.graph_timer_min_imu = -2.0;
-  narrowed.measurement_graph_oldest = -1.0;
+  narrowed.view.graph_timer_min_imu = -2.0;
+  narrowed.view.measurement_graph_oldest = -1.0;
   const AppState start_up;
 
   const AxisCase cases[] = {

@@ -101,16 +101,16 @@ TEST(TimeLimitApply, KeepsTheWindowInThePastAndNeverEmptyOrReversed) {
 
 TEST(TimeLimitApply, AppliesFieldTextsToTheirOwnGraphAndIgnoresEmptyOnes) {
   AppState state;
-  state.odr = 100;
-  state.graph_timer_min = state.graph_timer_min_imu = -2.56;
+  state.settings.odr = 100;
+  state.view.graph_timer_min = state.view.graph_timer_min_imu = -2.56;
 
   EXPECT_FALSE(applyTimeLimitText(state, GraphWindow::measurement, TimeEdge::oldest, ""));
   EXPECT_EQ(timeWindow(state, GraphWindow::measurement), (TimeWindow{-2.56, 0}));
 
   EXPECT_TRUE(applyTimeLimitText(state, GraphWindow::measurement, TimeEdge::oldest, "2"));
   EXPECT_TRUE(applyTimeLimitText(state, GraphWindow::measurement, TimeEdge::newest, "1"));
-  EXPECT_EQ(state.graph_timer_min_imu, -2.0);
-  EXPECT_EQ(state.measurement_graph_oldest, -1.0);
+  EXPECT_EQ(state.view.graph_timer_min_imu, -2.0);
+  EXPECT_EQ(state.view.measurement_graph_oldest, -1.0);
   EXPECT_DOUBLE_EQ(measurementTimeAxis(state, MeasurementForm::one_chart).interval, 0.125);
   EXPECT_EQ(timeWindow(state, GraphWindow::attitude), (TimeWindow{-2.56, 0}));
 
@@ -128,12 +128,12 @@ TEST(AngleUnit, EachBoxSetsTheSixUnitFields) {
   const Expected degree{true, false, "Degree(°)", 180.0, -180.0, 30.0};
   const Expected radian{false, true, "Radian(rad)", 3.141592653589793, -3.141592653589793, 0.5235987755982988};
   const auto check = [&](const Expected& e, const char* when) {
-    EXPECT_EQ(state.attitude_unit_degree, e.degree) << when;
-    EXPECT_EQ(state.attitude_unit_radian, e.radian) << when;
-    EXPECT_EQ(state.attitude_axis_title, e.title) << when;
-    EXPECT_EQ(state.graph_maximum_y, e.max) << when;
-    EXPECT_EQ(state.graph_minimum_y, e.min) << when;
-    EXPECT_EQ(state.attitude_graph_interval_y, e.interval) << when;
+    EXPECT_EQ(state.view.attitude_unit_degree, e.degree) << when;
+    EXPECT_EQ(state.view.attitude_unit_radian, e.radian) << when;
+    EXPECT_EQ(state.view.attitude_axis_title, e.title) << when;
+    EXPECT_EQ(state.view.graph_maximum_y, e.max) << when;
+    EXPECT_EQ(state.view.graph_minimum_y, e.min) << when;
+    EXPECT_EQ(state.view.attitude_graph_interval_y, e.interval) << when;
   };
   check(degree, "start-up");
   chooseRadian(state);

@@ -9,55 +9,55 @@ namespace {
 
 TEST(MeasurementPause, FreezesIndependentCopiesAndTakesFreshOnesEachTime) {
   AppState state;
-  state.accX_data_list = {1.0, 2.0};
-  state.magZ_data_list = {9.0};
+  state.samples.accX_data_list = {1.0, 2.0};
+  state.samples.magZ_data_list = {9.0};
   pauseMeasurementGraph(state);
-  EXPECT_TRUE(state.measurement_graph_paused);
-  EXPECT_EQ(state.measurement_graph_pause_button_color, colours::red);
-  EXPECT_EQ(state.measurement_graph_play_button_color, ZIRN_color);
-  EXPECT_EQ(state.accX_data_list_pause, (std::vector<double>{1.0, 2.0}));
-  EXPECT_EQ(state.magZ_data_list_pause, (std::vector<double>{9.0}));
+  EXPECT_TRUE(state.view.measurement_graph_paused);
+  EXPECT_EQ(state.view.measurement_graph_pause_button_color, colours::red);
+  EXPECT_EQ(state.view.measurement_graph_play_button_color, ZIRN_color);
+  EXPECT_EQ(state.view.accX_data_list_pause, (std::vector<double>{1.0, 2.0}));
+  EXPECT_EQ(state.view.magZ_data_list_pause, (std::vector<double>{9.0}));
 
   std::vector<double> shown;
-  state.accX_data_list.append(3.0);
+  state.samples.accX_data_list.append(3.0);
   measurementValues(state, measurementSeries()[0], shown);
   EXPECT_EQ(shown, (std::vector<double>{1.0, 2.0}));
 
-  state.resetRollingLists();  // GO, settings sent: the copies stay
-  EXPECT_EQ(state.accX_data_list_pause, (std::vector<double>{1.0, 2.0}));
+  state.samples.resetRollingLists();  // GO, settings sent: the copies stay
+  EXPECT_EQ(state.view.accX_data_list_pause, (std::vector<double>{1.0, 2.0}));
 
-  state.accX_data_list.append(4.0);
+  state.samples.accX_data_list.append(4.0);
   pauseMeasurementGraph(state);  // paused again: fresh copy
-  EXPECT_EQ(state.accX_data_list_pause, (std::vector<double>{4.0}));
+  EXPECT_EQ(state.view.accX_data_list_pause, (std::vector<double>{4.0}));
 
   resumeMeasurementGraph(state);
-  EXPECT_FALSE(state.measurement_graph_paused);
-  EXPECT_EQ(state.measurement_graph_pause_button_color, ZIRN_color);
-  EXPECT_EQ(state.measurement_graph_play_button_color, colours::green);
-  EXPECT_EQ(state.accX_data_list_pause, (std::vector<double>{4.0}));
-  state.accX_data_list.append(5.0);
+  EXPECT_FALSE(state.view.measurement_graph_paused);
+  EXPECT_EQ(state.view.measurement_graph_pause_button_color, ZIRN_color);
+  EXPECT_EQ(state.view.measurement_graph_play_button_color, colours::green);
+  EXPECT_EQ(state.view.accX_data_list_pause, (std::vector<double>{4.0}));
+  state.samples.accX_data_list.append(5.0);
   measurementValues(state, measurementSeries()[0], shown);
   EXPECT_EQ(shown, (std::vector<double>{4.0, 5.0}));
 }
 
 TEST(AttitudePause, IsIndependentOfTheMeasurementGraphs) {
   AppState state;
-  EXPECT_EQ(state.roll_data_list_pause, (std::vector<double>{0.0}));
-  state.roll_data_list = {10.0, 20.0};
+  EXPECT_EQ(state.view.roll_data_list_pause, (std::vector<double>{0.0}));
+  state.samples.roll_data_list = {10.0, 20.0};
   pauseAttitudeGraph(state);
-  EXPECT_TRUE(state.attitude_graph_paused);
-  EXPECT_FALSE(state.measurement_graph_paused);
-  EXPECT_EQ(state.attitude_graph_pause_button_color, colours::red);
-  EXPECT_EQ(state.attitude_graph_play_button_color, ZIRN_color);
-  EXPECT_EQ(state.measurement_graph_pause_button_color, ZIRN_color);
+  EXPECT_TRUE(state.view.attitude_graph_paused);
+  EXPECT_FALSE(state.view.measurement_graph_paused);
+  EXPECT_EQ(state.view.attitude_graph_pause_button_color, colours::red);
+  EXPECT_EQ(state.view.attitude_graph_play_button_color, ZIRN_color);
+  EXPECT_EQ(state.view.measurement_graph_pause_button_color, ZIRN_color);
 
-  state.roll_data_list.append(30.0);
+  state.samples.roll_data_list.append(30.0);
   std::vector<double> shown;
   attitudeValues(state, attitudeLines()[0], shown);
   EXPECT_EQ(shown, (std::vector<double>{10.0, 20.0}));
 
   resumeAttitudeGraph(state);
-  EXPECT_EQ(state.attitude_graph_play_button_color, colours::green);
+  EXPECT_EQ(state.view.attitude_graph_play_button_color, colours::green);
   attitudeValues(state, attitudeLines()[0], shown);
   EXPECT_EQ(shown, (std::vector<double>{10.0, 20.0, 30.0}));
 }
@@ -71,10 +71,10 @@ struct Views {
 };
 
 Views viewsOf(const AppState& s) {
-  return {s.attitude_graph_locked,          s.three_d_view_locked,    s.show_attitude_graph,
-          s.show_three_d_view,              s.show_inertial_graph,    s.show_attitude_graph_icon_color,
-          s.threeD_view_icon_color,         s.show_inertial_graph_icon_color,
-          s.attitude_graph_tooltip,         s.three_d_view_tooltip};
+  return {s.view.attitude_graph_locked,          s.view.three_d_view_locked,    s.view.show_attitude_graph,
+          s.view.show_three_d_view,              s.view.show_inertial_graph,    s.view.show_attitude_graph_icon_color,
+          s.view.threeD_view_icon_color,         s.view.show_inertial_graph_icon_color,
+          s.view.attitude_graph_tooltip,         s.view.three_d_view_tooltip};
 }
 
 void PrintTo(const Views& v, std::ostream* os) {
@@ -117,36 +117,36 @@ TEST(ViewButtons, LockedPanelsStayHiddenAndRedHoweverOftenPressed) {
   for (int press = 0; press < 3; ++press) {
     toggleAttitudeGraph(state);
     toggleThreeDView(state);
-    EXPECT_FALSE(state.show_attitude_graph);
-    EXPECT_FALSE(state.show_three_d_view);
-    EXPECT_EQ(state.show_attitude_graph_icon_color, colours::red);
-    EXPECT_EQ(state.threeD_view_icon_color, colours::red);
+    EXPECT_FALSE(state.view.show_attitude_graph);
+    EXPECT_FALSE(state.view.show_three_d_view);
+    EXPECT_EQ(state.view.show_attitude_graph_icon_color, colours::red);
+    EXPECT_EQ(state.view.threeD_view_icon_color, colours::red);
   }
   toggleInertialGraph(state);  // never locked
-  EXPECT_FALSE(state.show_inertial_graph);
-  EXPECT_EQ(state.show_inertial_graph_icon_color, colours::white);
+  EXPECT_FALSE(state.view.show_inertial_graph);
+  EXPECT_EQ(state.view.show_inertial_graph_icon_color, colours::white);
 }
 
 TEST(ViewButtons, EachPressFlipsItsPanelAndColour) {
   struct Case {
     void (*press)(AppState&);
-    bool AppState::*shown;
-    Colour AppState::*colour;
+    bool ViewState::*shown;
+    Colour ViewState::*colour;
   };
   const Case cases[] = {
-      {toggleInertialGraph, &AppState::show_inertial_graph, &AppState::show_inertial_graph_icon_color},
-      {toggleAttitudeGraph, &AppState::show_attitude_graph, &AppState::show_attitude_graph_icon_color},
-      {toggleThreeDView, &AppState::show_three_d_view, &AppState::threeD_view_icon_color},
+      {toggleInertialGraph, &ViewState::show_inertial_graph, &ViewState::show_inertial_graph_icon_color},
+      {toggleAttitudeGraph, &ViewState::show_attitude_graph, &ViewState::show_attitude_graph_icon_color},
+      {toggleThreeDView, &ViewState::show_three_d_view, &ViewState::threeD_view_icon_color},
   };
   for (const Case& c : cases) {
     AppState state;  // before any connection: nothing locked
-    const bool initially = state.*c.shown;
+    const bool initially = state.view.*c.shown;
     c.press(state);
-    EXPECT_EQ(state.*c.shown, !initially);
-    EXPECT_EQ(state.*c.colour, initially ? colours::white : colours::green);
+    EXPECT_EQ(state.view.*c.shown, !initially);
+    EXPECT_EQ(state.view.*c.colour, initially ? colours::white : colours::green);
     c.press(state);
-    EXPECT_EQ(state.*c.shown, initially);
-    EXPECT_EQ(state.*c.colour, initially ? colours::green : colours::white);
+    EXPECT_EQ(state.view.*c.shown, initially);
+    EXPECT_EQ(state.view.*c.colour, initially ? colours::green : colours::white);
   }
 }
 

@@ -26,25 +26,25 @@ TEST_P(SensorModel, LocksAttitudeViewsOnlyForTheImuOnlyModel) {
   // As the application follows the model.
   QObject::connect(&session, &DeviceSession::modelIdentified,
                    [&state](const std::string& model) { applyModelViews(state, model); });
-  state.roll = state.pitch = state.yaw = 12.5;
-  state.show_three_d_view = !row.locked;  // the opposite of what is expected
-  state.three_d_view_tooltip = "3D View";
+  state.samples.roll = state.samples.pitch = state.samples.yaw = 12.5;
+  state.view.show_three_d_view = !row.locked;  // the opposite of what is expected
+  state.view.three_d_view_tooltip = "3D View";
 
   identifyModel(session, row.model);
-  EXPECT_EQ(state.device_model, row.model);
-  EXPECT_EQ(state.attitude_graph_locked, row.locked);
-  EXPECT_EQ(state.three_d_view_locked, row.locked);
-  EXPECT_EQ(state.show_attitude_graph, !row.locked);
-  EXPECT_EQ(state.show_three_d_view, !row.locked);
-  EXPECT_TRUE(state.show_inertial_graph);
-  EXPECT_EQ(state.show_attitude_graph_icon_color, row.attitude_icon);
-  EXPECT_EQ(state.threeD_view_icon_color, row.attitude_icon);
-  EXPECT_EQ(state.show_inertial_graph_icon_color, colours::green);
-  EXPECT_EQ(state.attitude_graph_tooltip, row.attitude_tooltip);
-  EXPECT_EQ(state.three_d_view_tooltip, row.three_d_tooltip);
-  EXPECT_EQ(state.roll, row.angles_after);
-  EXPECT_EQ(state.pitch, row.angles_after);
-  EXPECT_EQ(state.yaw, row.angles_after);
+  EXPECT_EQ(state.identity.device_model, row.model);
+  EXPECT_EQ(state.view.attitude_graph_locked, row.locked);
+  EXPECT_EQ(state.view.three_d_view_locked, row.locked);
+  EXPECT_EQ(state.view.show_attitude_graph, !row.locked);
+  EXPECT_EQ(state.view.show_three_d_view, !row.locked);
+  EXPECT_TRUE(state.view.show_inertial_graph);
+  EXPECT_EQ(state.view.show_attitude_graph_icon_color, row.attitude_icon);
+  EXPECT_EQ(state.view.threeD_view_icon_color, row.attitude_icon);
+  EXPECT_EQ(state.view.show_inertial_graph_icon_color, colours::green);
+  EXPECT_EQ(state.view.attitude_graph_tooltip, row.attitude_tooltip);
+  EXPECT_EQ(state.view.three_d_view_tooltip, row.three_d_tooltip);
+  EXPECT_EQ(state.samples.roll, row.angles_after);
+  EXPECT_EQ(state.samples.pitch, row.angles_after);
+  EXPECT_EQ(state.samples.yaw, row.angles_after);
 }
 
 const std::string kAhrsOnly = "This Feature is for AHRS Models Only!";

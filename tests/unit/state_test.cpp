@@ -33,15 +33,15 @@ TEST(RollingList, FillsTo256ThenDropsTheOldestFirst) {
 
 TEST(AppState, StartsWithOneZeroPerGraphListAndAnEmptyTemperatureList) {
   AppState state;
-  EXPECT_EQ(state.roll_data_list, RollingList{0.0});
-  EXPECT_EQ(state.magZ_data_list, RollingList{0.0});
-  EXPECT_TRUE(state.temperature_data_list.empty());
+  EXPECT_EQ(state.samples.roll_data_list, RollingList{0.0});
+  EXPECT_EQ(state.samples.magZ_data_list, RollingList{0.0});
+  EXPECT_TRUE(state.samples.temperature_data_list.empty());
 
-  state.temperature_data_list.append(21.5);
-  state.resetRollingLists();
-  EXPECT_TRUE(state.roll_data_list.empty());
-  EXPECT_TRUE(state.gyroY_data_list.empty());
-  EXPECT_EQ(state.temperature_data_list.size(), 1u);
+  state.samples.temperature_data_list.append(21.5);
+  state.samples.resetRollingLists();
+  EXPECT_TRUE(state.samples.roll_data_list.empty());
+  EXPECT_TRUE(state.samples.gyroY_data_list.empty());
+  EXPECT_EQ(state.samples.temperature_data_list.size(), 1u);
 }
 
 struct TextCase {

@@ -38,14 +38,14 @@ TEST_P(StreamDecoderModes, CommonStepsThenTheDecoderOfTheMode) {
   const ModeCase& c = GetParam();
   AppState state;
   StreamReceiver receiver(state);
-  state.resetRollingLists();
-  state.stream_mode = c.mode;
+  state.samples.resetRollingLists();
+  state.settings.stream_mode = c.mode;
 
   receiver.receive(bytes(c.chunk));
 
-  EXPECT_TRUE(state.sensor_connected);
-  EXPECT_EQ(state.roll_data_list.size(), c.roll_values);
-  EXPECT_EQ(state.Console_data_all.size(), c.console_lines);
+  EXPECT_TRUE(state.connection.sensor_connected);
+  EXPECT_EQ(state.samples.roll_data_list.size(), c.roll_values);
+  EXPECT_EQ(state.console.Console_data_all.size(), c.console_lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StreamDecoderModes,
@@ -57,19 +57,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, StreamDecoderModes,
 TEST(StreamDecoder, ASwitchOfModeDropsWhatTheOtherModeLeftUnfinished) {
   AppState state;
   StreamReceiver receiver(state);
-  state.resetRollingLists();
+  state.samples.resetRollingLists();
 
-  state.stream_mode = StreamMode::text;
+  state.settings.stream_mode = StreamMode::text;
   receiver.receive(bytes("$ORI,1"));
-  state.stream_mode = StreamMode::binary;
+  state.settings.stream_mode = StreamMode::binary;
   receiver.receive(bytes(kPacket.substr(0, 30)));
-  state.stream_mode = StreamMode::text;
+  state.settings.stream_mode = StreamMode::text;
   receiver.receive(bytes("$ORI,5,0,0\r\n"));
-  state.stream_mode = StreamMode::binary;
+  state.settings.stream_mode = StreamMode::binary;
   receiver.receive(bytes(kPacket));
 
-  EXPECT_EQ(state.roll_data_list.toVector(), (std::vector<double>{5.0, 0.0}));
-  EXPECT_EQ(state.Console_data_error.size(), 1u);  // no "E > " line: nothing was glued together
+  EXPECT_EQ(state.samples.roll_data_list.toVector(), (std::vector<double>{5.0, 0.0}));
+  EXPECT_EQ(state.console.Console_data_error.size(), 1u);  // no "E > " line: nothing was glued together
 }
 
 TEST(StreamDecoder, ATextInstantWaitsForItsLastEnabledTypeEvenAcrossChunks) {
@@ -122,15 +122,15 @@ TEST(StreamDecoder, ChunksFromTheLinkReachTheStateWithoutTheLinkBeingFlushed) {
   auto ports = std::make_shared<ScriptedPortSystem>();
   auto port = ports->add("COM5");
   DeviceSession session(ports);
-  session.state.stream_mode = StreamMode::text;
+  session.state.settings.stream_mode = StreamMode::text;
   session.link.open("COM5");
   const int flushes = port->flushes;
   QSignalSpy samples(&session.stream, &StreamReceiver::samplesDecoded);
   session.link.listen();
   port->feed("$IMU,1,2,3,4,5,6,7,8,9,10\r\n$ORI,1.5,0,0\r\n");
   ASSERT_TRUE(samples.wait(1000));
-  EXPECT_EQ(session.state.roll, 1.5);
-  EXPECT_EQ(session.state.acc_x, 7.0);
+  EXPECT_EQ(session.state.samples.roll, 1.5);
+  EXPECT_EQ(session.state.samples.acc_x, 7.0);
   EXPECT_EQ(port->flushes, flushes);  // bytes already on their way are kept
 }
 

@@ -41,9 +41,9 @@ TEST_P(StreamDecodingEndToEnd, EverySampleSentIsDecodedWithoutAnError) {
   sim::VirtualSensor sensor(options);
 
   AppState state;
-  state.stream_mode = c.high_speed ? StreamMode::binary : StreamMode::text;
-  for (std::size_t k = 0; k < state.selected_output_data_types.size(); ++k)
-    state.selected_output_data_types[k] = (c.output_mask >> k) & 1;
+  state.settings.stream_mode = c.high_speed ? StreamMode::binary : StreamMode::text;
+  for (std::size_t k = 0; k < state.settings.selected_output_data_types.size(); ++k)
+    state.settings.selected_output_data_types[k] = (c.output_mask >> k) & 1;
   StreamReceiver receiver(state);
   long long decoded = 0;
   QObject::connect(&receiver, &StreamReceiver::samplesDecoded,
@@ -73,10 +73,10 @@ TEST_P(StreamDecodingEndToEnd, EverySampleSentIsDecodedWithoutAnError) {
   EXPECT_GE(sent, static_cast<long long>(kSeconds * 1024 / std::round(1024 / c.rate_hz)) - 1);
   EXPECT_EQ(decoded, sent);
   EXPECT_EQ(testing::corruptionLines(state), 0);
-  EXPECT_EQ(state.Console_data_error.size(), 1u);  // only the start-up blank: no "E > " line at all
+  EXPECT_EQ(state.console.Console_data_error.size(), 1u);  // only the start-up blank: no "E > " line at all
   EXPECT_GT(chunks_ending_mid_sample, sent / 10) << "the stream was hardly cut";
   // The graph lists hold the latest samples, one value per sample.
-  EXPECT_EQ(state.accX_data_list.size(), RollingList::kCapacity);
+  EXPECT_EQ(state.samples.accX_data_list.size(), RollingList::kCapacity);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -23,9 +23,9 @@ struct Streaming {
 };
 
 std::vector<RollingList*> graphLists(AppState& state) {
-  return {&state.roll_data_list, &state.pitch_data_list, &state.yaw_data_list, &state.accX_data_list,
-          &state.accY_data_list, &state.accZ_data_list, &state.gyroX_data_list, &state.gyroY_data_list,
-          &state.gyroZ_data_list, &state.magX_data_list, &state.magY_data_list, &state.magZ_data_list};
+  return {&state.samples.roll_data_list, &state.samples.pitch_data_list, &state.samples.yaw_data_list, &state.samples.accX_data_list,
+          &state.samples.accY_data_list, &state.samples.accZ_data_list, &state.samples.gyroX_data_list, &state.samples.gyroY_data_list,
+          &state.samples.gyroZ_data_list, &state.samples.magX_data_list, &state.samples.magY_data_list, &state.samples.magZ_data_list};
 }
 
 TEST(StreamingControl, GoClearsTheGraphListsColoursAndSendsGo) {
@@ -33,20 +33,20 @@ TEST(StreamingControl, GoClearsTheGraphListsColoursAndSendsGo) {
   AppState& state = s.state;
   const auto& port = s.port;
   for (RollingList* list : graphLists(state)) list->append(3.0);
-  state.temperature_data_list.append(25.0);
+  state.samples.temperature_data_list.append(25.0);
 
   startStreaming(s.session);
   for (RollingList* list : graphLists(state)) EXPECT_TRUE(list->empty());
-  EXPECT_EQ(state.temperature_data_list.size(), 1u);
-  EXPECT_EQ(state.GO_color, colours::green);
-  EXPECT_EQ(state.STOP_color, colours::white);
+  EXPECT_EQ(state.samples.temperature_data_list.size(), 1u);
+  EXPECT_EQ(state.connection.GO_color, colours::green);
+  EXPECT_EQ(state.connection.STOP_color, colours::white);
 
-  state.roll_data_list.append(1.0);
+  state.samples.roll_data_list.append(1.0);
   startStreaming(s.session);
-  EXPECT_TRUE(state.roll_data_list.empty());
+  EXPECT_TRUE(state.samples.roll_data_list.empty());
   EXPECT_EQ(port->writes(), (std::vector<std::string>{"$GO\r\n", "$GO\r\n"}));
-  EXPECT_EQ(state.Console_data_sent.back(), "H > $GO\r\n");
-  EXPECT_EQ(state.Console_data_sent.size(), 3u);
+  EXPECT_EQ(state.console.Console_data_sent.back(), "H > $GO\r\n");
+  EXPECT_EQ(state.console.Console_data_sent.size(), 3u);
 }
 
 TEST(StreamingControl, StopTurnsTheColoursBackAndSendsStopEvenWhenStopped) {
@@ -55,11 +55,11 @@ TEST(StreamingControl, StopTurnsTheColoursBackAndSendsStopEvenWhenStopped) {
   const auto& port = s.port;
   startStreaming(s.session);
   stopStreaming(s.session);
-  EXPECT_EQ(state.GO_color, colours::white);
-  EXPECT_EQ(state.STOP_color, colours::red);
+  EXPECT_EQ(state.connection.GO_color, colours::white);
+  EXPECT_EQ(state.connection.STOP_color, colours::red);
   stopStreaming(s.session);
-  EXPECT_EQ(state.GO_color, colours::white);
-  EXPECT_EQ(state.STOP_color, colours::red);
+  EXPECT_EQ(state.connection.GO_color, colours::white);
+  EXPECT_EQ(state.connection.STOP_color, colours::red);
   EXPECT_EQ(port->writes(), (std::vector<std::string>{"$GO\r\n", "$STOP\r\n", "$STOP\r\n"}));
 }
 
@@ -67,16 +67,16 @@ TEST(StreamingControl, WithoutAnOpenPortTheCommandsAreLoggedButNothingIsWritten)
   Streaming s(false);
   AppState& state = s.state;
   const auto& closed = s.port;
-  state.accX_data_list.append(1.0);
+  state.samples.accX_data_list.append(1.0);
   startStreaming(s.session);
-  EXPECT_TRUE(state.accX_data_list.empty());
-  EXPECT_EQ(state.GO_color, colours::green);
+  EXPECT_TRUE(state.samples.accX_data_list.empty());
+  EXPECT_EQ(state.connection.GO_color, colours::green);
   stopStreaming(s.session);
-  EXPECT_EQ(state.STOP_color, colours::red);
+  EXPECT_EQ(state.connection.STOP_color, colours::red);
   EXPECT_TRUE(closed->writes().empty());
-  ASSERT_GE(state.Console_data_all.size(), 3u);
-  EXPECT_EQ(state.Console_data_all[1], "H > $GO\r\n");
-  EXPECT_EQ(state.Console_data_all[2], "H > $STOP\r\n");
+  ASSERT_GE(state.console.Console_data_all.size(), 3u);
+  EXPECT_EQ(state.console.Console_data_all[1], "H > $GO\r\n");
+  EXPECT_EQ(state.console.Console_data_all[2], "H > $STOP\r\n");
 }
 
 }  // namespace

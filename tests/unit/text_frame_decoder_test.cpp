@@ -17,7 +17,7 @@ const std::string kCorrupted = "E > Data Corrupted!\r\n";
 
 // Lines received after the initial blank.
 std::vector<std::string> received(const AppState& state) {
-  return {state.Console_data_received.begin() + 1, state.Console_data_received.end()};
+  return {state.console.Console_data_received.begin() + 1, state.console.Console_data_received.end()};
 }
 
 std::vector<std::string> cutInto(const std::string& text, std::vector<std::size_t> cuts) {
@@ -51,11 +51,11 @@ TEST_P(TextFrameDecoding, DecodesEveryCompleteLineAndReportsOnlyDamage) {
   const TextCase& c = GetParam();
   AppState state;
   StreamDecoder decoder;
-  state.selected_output_data_types[0] = c.imu_output;
-  const auto enabled = static_cast<OutputTypeMask>(maskFromOutputTypes(state.selected_output_data_types));
+  state.settings.selected_output_data_types[0] = c.imu_output;
+  const auto enabled = static_cast<OutputTypeMask>(maskFromOutputTypes(state.settings.selected_output_data_types));
   EXPECT_EQ(testing::decodeChunks(state, decoder, StreamMode::text, c.chunks, enabled), c.expected());
   EXPECT_EQ(received(state), c.console);
-  EXPECT_EQ(state.temperature_data_list.size(), c.acc_x.size());
+  EXPECT_EQ(state.samples.temperature_data_list.size(), c.acc_x.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextFrameDecoder, EveryLineTypeStoresItsFieldsAsSent) {
   AppState state;
   StreamDecoder decoder;
-  state.resetRollingLists();
+  state.samples.resetRollingLists();
   const DecodedBatch result = decodeText(
       state, decoder,
       "$ORI,1.5,-2.5,10.5\r\n"
@@ -123,20 +123,20 @@ TEST(TextFrameDecoder, EveryLineTypeStoresItsFieldsAsSent) {
   EXPECT_TRUE(result.samples[1].values.imu && result.samples[1].values.rotation);
   EXPECT_EQ(result.decoded.size(), 6u);
 
-  EXPECT_EQ((std::vector<double>{state.roll, state.pitch, state.yaw}), (std::vector<double>{1.5, -2.5, 10.5}));
-  EXPECT_EQ((std::vector<double>{state.gyro_x, state.gyro_y, state.gyro_z, state.mag_x, state.mag_y, state.mag_z,
-                                 state.acc_x, state.acc_y, state.acc_z, state.temperature}),
+  EXPECT_EQ((std::vector<double>{state.samples.roll, state.samples.pitch, state.samples.yaw}), (std::vector<double>{1.5, -2.5, 10.5}));
+  EXPECT_EQ((std::vector<double>{state.samples.gyro_x, state.samples.gyro_y, state.samples.gyro_z, state.samples.mag_x, state.samples.mag_y, state.samples.mag_z,
+                                 state.samples.acc_x, state.samples.acc_y, state.samples.acc_z, state.samples.temperature}),
             (std::vector<double>{0.1, -0.2, 0.3, 120, -80, 410, 0.01, -0.02, 0.98, 25.5}));
-  EXPECT_EQ(state.ROT_matrix_data, (Matrix3{{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}}));
-  EXPECT_EQ((std::vector<double>{state.dq_w, state.dq_x, state.dq_y, state.dq_z}),
+  EXPECT_EQ(state.samples.ROT_matrix_data, (Matrix3{{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}}));
+  EXPECT_EQ((std::vector<double>{state.samples.dq_w, state.samples.dq_x, state.samples.dq_y, state.samples.dq_z}),
             (std::vector<double>{0.5, 0.25, -0.125, 0.001}));
-  EXPECT_EQ((std::vector<double>{state.dv_x, state.dv_y, state.dv_z}), (std::vector<double>{0.1234567, -2, 3}));
+  EXPECT_EQ((std::vector<double>{state.samples.dv_x, state.samples.dv_y, state.samples.dv_z}), (std::vector<double>{0.1234567, -2, 3}));
 
-  EXPECT_EQ(state.pitch_data_list.toVector(), std::vector<double>{-2.5});
-  EXPECT_EQ(state.gyroY_data_list.toVector(), std::vector<double>{-0.2});
-  EXPECT_EQ(state.magX_data_list.toVector(), std::vector<double>{120});
-  EXPECT_EQ(state.accZ_data_list.toVector(), std::vector<double>{0.98});
-  EXPECT_EQ(state.temperature_data_list.toVector(), std::vector<double>{25.5});
+  EXPECT_EQ(state.samples.pitch_data_list.toVector(), std::vector<double>{-2.5});
+  EXPECT_EQ(state.samples.gyroY_data_list.toVector(), std::vector<double>{-0.2});
+  EXPECT_EQ(state.samples.magX_data_list.toVector(), std::vector<double>{120});
+  EXPECT_EQ(state.samples.accZ_data_list.toVector(), std::vector<double>{0.98});
+  EXPECT_EQ(state.samples.temperature_data_list.toVector(), std::vector<double>{25.5});
 }
 
 TEST(TextFrameDecoder, ADroppedLineLeavesItsLatestValuesAlone) {
@@ -146,9 +146,9 @@ TEST(TextFrameDecoder, ADroppedLineLeavesItsLatestValuesAlone) {
   const DecodedBatch result = decodeText(state, decoder, "$IMU,9,9,9,9,9,9,9,9,9,oops\r\n$QUAT,1,2,3\r\n");
   EXPECT_EQ(result.error_runs, 1);
   EXPECT_TRUE(result.decoded.empty());
-  EXPECT_EQ(state.gyro_x, 1.0);
-  EXPECT_EQ(state.temperature, 10.0);
-  EXPECT_EQ(state.gyroX_data_list.size(), 2u);  // the start-up 0.0 and one sample
+  EXPECT_EQ(state.samples.gyro_x, 1.0);
+  EXPECT_EQ(state.samples.temperature, 10.0);
+  EXPECT_EQ(state.samples.gyroX_data_list.size(), 2u);  // the start-up 0.0 and one sample
 }
 
 TEST(TextFrameDecoder, TheTailWaitsInTheDecoderUntilItsLineEnds) {
@@ -159,12 +159,12 @@ TEST(TextFrameDecoder, TheTailWaitsInTheDecoderUntilItsLineEnds) {
 
   decodeText(state, decoder, ",0,0\r\n");
   EXPECT_EQ(decoder.text().unfinishedLine(), "");
-  EXPECT_EQ(state.roll, 2.0);
+  EXPECT_EQ(state.samples.roll, 2.0);
   // The received line comes before the error line it causes.
   decodeText(state, decoder, "bad\r\n");
-  const auto n = state.Console_data_all.size();
-  EXPECT_EQ(state.Console_data_all[n - 2], "M > bad\r\n");
-  EXPECT_EQ(state.Console_data_all[n - 1], kCorrupted);
+  const auto n = state.console.Console_data_all.size();
+  EXPECT_EQ(state.console.Console_data_all[n - 2], "M > bad\r\n");
+  EXPECT_EQ(state.console.Console_data_all[n - 1], kCorrupted);
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ class TypedCommandTable : public ::testing::TestWithParam<Case> {};
 TEST_P(TypedCommandTable, Interprets) {
   const Case& c = GetParam();
   AppState state;
-  state.stream_mode = c.stream_mode;
+  state.settings.stream_mode = c.stream_mode;
   // Deciding touches nothing: it sees the state as const and no port at all.
   EXPECT_EQ(interpretTypedCommand(c.text, std::as_const(state), c.port_open), c.expected);
 }
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypedCommandTable, ::testing::ValuesIn(kCases),
 struct Connected {
   Connected(StreamMode stream_mode) {
     session.link.open("COM5");
-    state.stream_mode = stream_mode;
+    state.settings.stream_mode = stream_mode;
   }
   // Everything written, in one string.
   std::string written() const {
@@ -168,37 +168,37 @@ struct Connected {
 
 TEST(TypedCommand, OutputConfigurationChangesStateBeforeTheLineIsSent) {
   Connected c(kLow);
-  c.state.selected_output_data_types = {false, false, true, true, true, true};
+  c.state.settings.selected_output_data_types = {false, false, true, true, true, true};
   StreamMode speed_when_written = StreamMode::none;
-  c.port->on_write = [&](const std::string&) { speed_when_written = c.state.stream_mode; };
+  c.port->on_write = [&](const std::string&) { speed_when_written = c.state.settings.stream_mode; };
 
   submitTypedCommand(c.session, "$SETOUTCONF,1,3");
 
   EXPECT_EQ(speed_when_written, StreamMode::binary);
   EXPECT_EQ(c.written(), "$SETOUTCONF,1,3\r\n");
-  EXPECT_EQ(c.state.stream_mode_setting, StreamMode::binary);
-  EXPECT_EQ(c.state.speed_type_label, "High Speed");
-  EXPECT_EQ(c.state.selected_output_data_types, (std::vector<bool>{true, true, false, false, true, true}));
-  EXPECT_EQ(c.state.output_types_label, "IMU ORI ");
-  EXPECT_EQ(c.state.Console_data_sent.back(), "H > $SETOUTCONF,1,3\r\n");
-  EXPECT_EQ(c.state.Console_data_all.back(), "H > $SETOUTCONF,1,3\r\n");
+  EXPECT_EQ(c.state.settings.stream_mode_setting, StreamMode::binary);
+  EXPECT_EQ(c.state.settings.speed_type_label, "High Speed");
+  EXPECT_EQ(c.state.settings.selected_output_data_types, (std::vector<bool>{true, true, false, false, true, true}));
+  EXPECT_EQ(c.state.settings.output_types_label, "IMU ORI ");
+  EXPECT_EQ(c.state.console.Console_data_sent.back(), "H > $SETOUTCONF,1,3\r\n");
+  EXPECT_EQ(c.state.console.Console_data_all.back(), "H > $SETOUTCONF,1,3\r\n");
 }
 
 TEST(TypedCommand, OutputDataRateMirrorsRateDividerAndTimeWindows) {
   Connected c(kLow);
-  c.state.attitude_graph_oldest = -1.0;
-  c.state.measurement_graph_oldest = -2.0;
+  c.state.view.attitude_graph_oldest = -1.0;
+  c.state.view.measurement_graph_oldest = -2.0;
 
   submitTypedCommand(c.session, "$SETODR,64,64");
 
-  EXPECT_EQ(c.state.odr_label, "16 Hz");
-  EXPECT_EQ(c.state.odr_selected, 16.0);
-  EXPECT_EQ(c.state.odr, 16.0);
-  EXPECT_EQ(c.state.odr_divider, 64);
-  EXPECT_EQ(c.state.graph_timer_min, -16.0);
-  EXPECT_EQ(c.state.graph_timer_min_imu, -16.0);
-  EXPECT_EQ(c.state.attitude_graph_oldest, 0.0);
-  EXPECT_EQ(c.state.measurement_graph_oldest, 0.0);
+  EXPECT_EQ(c.state.settings.odr_label, "16 Hz");
+  EXPECT_EQ(c.state.settings.odr_selected, 16.0);
+  EXPECT_EQ(c.state.settings.odr, 16.0);
+  EXPECT_EQ(c.state.settings.odr_divider, 64);
+  EXPECT_EQ(c.state.view.graph_timer_min, -16.0);
+  EXPECT_EQ(c.state.view.graph_timer_min_imu, -16.0);
+  EXPECT_EQ(c.state.view.attitude_graph_oldest, 0.0);
+  EXPECT_EQ(c.state.view.measurement_graph_oldest, 0.0);
   EXPECT_EQ(c.written(), "$SETODR,64,64\r\n");
 }
 
@@ -207,11 +207,11 @@ TEST(TypedCommand, GyroCalibrationIsSentThenWarned) {
   submitTypedCommand(c.session, "$GYCAL");
 
   EXPECT_EQ(c.written(), "$GYCAL\r\n");
-  const auto& all = c.state.Console_data_all;
+  const auto& all = c.state.console.Console_data_all;
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[1], "H > $GYCAL\r\n");
   EXPECT_EQ(all[2], "W > " + kGyroCalibrationFromConsoleWarning);
-  EXPECT_EQ(c.state.Console_data_warning.back(), "W > " + kGyroCalibrationFromConsoleWarning);
+  EXPECT_EQ(c.state.console.Console_data_warning.back(), "W > " + kGyroCalibrationFromConsoleWarning);
 }
 
 TEST(TypedCommand, DroppedAndSwallowedLinesLeaveNoTrace) {
@@ -224,10 +224,10 @@ TEST(TypedCommand, DroppedAndSwallowedLinesLeaveNoTrace) {
     submitTypedCommand(c.session, text);
 
     EXPECT_EQ(c.written(), "");
-    EXPECT_EQ(c.state.Console_data_all.size(), 1u);
-    EXPECT_EQ(c.state.Console_data_sent.size(), 1u);
-    EXPECT_EQ(c.state.stream_mode, kLow);
-    EXPECT_EQ(c.state.output_types_label, "");
+    EXPECT_EQ(c.state.console.Console_data_all.size(), 1u);
+    EXPECT_EQ(c.state.console.Console_data_sent.size(), 1u);
+    EXPECT_EQ(c.state.settings.stream_mode, kLow);
+    EXPECT_EQ(c.state.settings.output_types_label, "");
   }
 }
 

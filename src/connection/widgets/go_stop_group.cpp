@@ -41,10 +41,10 @@ GoStopGroup::GoStopGroup(DeviceSession& session, QWidget* parent) : QWidget(pare
   background.setColor(QPalette::Window, qcolour(ZIRN_color));
   setPalette(background);
 
-  auto* go = new StreamingButton(icon::play_circle, session_.state.GO_color, this);
+  auto* go = new StreamingButton(icon::play_circle, session_.state.connection.GO_color, this);
   go->setObjectName("GO_button");
   go->setToolTip("GO");
-  auto* stop = new StreamingButton(icon::stop_circle, session_.state.STOP_color, this);
+  auto* stop = new StreamingButton(icon::stop_circle, session_.state.connection.STOP_color, this);
   stop->setObjectName("STOP_button");
   stop->setToolTip("STOP");
   connect(go, &QToolButton::clicked, this, [this, go, stop] {

@@ -39,11 +39,11 @@ PortDropDown::PortDropDown(DeviceSession& session, QWidget* parent)
 }
 
 PortDropDown::Entries PortDropDown::entriesFor(const AppState& state) {
-  if (state.found_device_count == 0) return {{"--No Device Found--", kNoDeviceValue}};
+  if (state.scan.found_device_count == 0) return {{"--No Device Found--", kNoDeviceValue}};
   Entries entries;
-  const auto listed = static_cast<long long>(std::min(state.selectableports.size(), state.selectableportsCOM.size()));
-  for (long long i = 0; i < state.found_device_count && i < listed; ++i)
-    entries.emplace_back(state.selectableports[i], state.selectableportsCOM[i]);
+  const auto listed = static_cast<long long>(std::min(state.scan.selectableports.size(), state.scan.selectableportsCOM.size()));
+  for (long long i = 0; i < state.scan.found_device_count && i < listed; ++i)
+    entries.emplace_back(state.scan.selectableports[i], state.scan.selectableportsCOM[i]);
   return entries;
 }
 
@@ -61,10 +61,10 @@ void PortDropDown::refresh() {
     QSignalBlocker quiet(this);
     setCurrentIndex(-1);
   }
-  const QString label = state_.selected_port_label.empty() ? QString(kBeforeFirstScanHint)
-                                                           : latin1(state_.selected_port_label);
+  const QString label = state_.scan.selected_port_label.empty() ? QString(kBeforeFirstScanHint)
+                                                           : latin1(state_.scan.selected_port_label);
   if (placeholderText() != label) setPlaceholderText(label);
-  setEnabled(state_.port_dropdown_enabled);
+  setEnabled(state_.scan.port_dropdown_enabled);
 }
 
 void PortDropDown::wheelEvent(QWheelEvent* event) { event->ignore(); }
@@ -97,7 +97,7 @@ void PortDropDown::chosen(int index) {
     QSignalBlocker quiet(this);
     setCurrentIndex(-1);
   }
-  if (!state_.port_dropdown_enabled) return;
+  if (!state_.scan.port_dropdown_enabled) return;
   connectToSensor(session_, value);
   refresh();
 }

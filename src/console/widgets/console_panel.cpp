@@ -81,7 +81,7 @@ QWidget* ConsolePanel::buildLowerBar() {
   entry_->setFixedHeight(kLowerBarHeight);
   connect(entry_, &CommandEntry::submitted, this, &ConsolePanel::submit);
   connect(entry_, &QLineEdit::textChanged, this,
-          [this](const QString& text) { state_.serial_command_sender_controller = wireBytes(text); });
+          [this](const QString& text) { state_.console.serial_command_sender_controller = wireBytes(text); });
   row->addWidget(entry_, 2);
 
   auto* filters = new QWidget(bar);
@@ -140,7 +140,7 @@ void ConsolePanel::refresh() {
     const bool shown = consoleFilterShown(state_, kConsoleFilters[i]);
     if (filter_boxes_[i]->isChecked() != shown) filter_boxes_[i]->setChecked(shown);
   }
-  const QString version = " v" + QString::fromStdString(state_.app_version_label) + " ";
+  const QString version = " v" + QString::fromStdString(state_.app.app_version_label) + " ";
   if (version_label_->text() != version) version_label_->setText(version);
 }
 

@@ -45,7 +45,7 @@ bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == st
 struct Group {
   const char* heading;
   struct Entry {
-    const double AppState::*field;
+    const double LiveSamples::*field;
     const char* name;
     const char* prefix;
   };
@@ -62,24 +62,24 @@ MeasurementsBox::MeasurementsBox(const AppState& state, QWidget* parent) : QFram
 
   const Group groups[] = {
       {"Accelerometer (g)",
-       {{&AppState::acc_x, "acc_x", "X: "}, {&AppState::acc_y, "acc_y", "Y: "}, {&AppState::acc_z, "acc_z", "Z: "}},
+       {{&LiveSamples::acc_x, "acc_x", "X: "}, {&LiveSamples::acc_y, "acc_y", "Y: "}, {&LiveSamples::acc_z, "acc_z", "Z: "}},
        3},
       {"Gyroscope (rad/s)",
-       {{&AppState::gyro_x, "gyro_x", "X: "},
-        {&AppState::gyro_y, "gyro_y", "Y: "},
-        {&AppState::gyro_z, "gyro_z", "Z: "}},
+       {{&LiveSamples::gyro_x, "gyro_x", "X: "},
+        {&LiveSamples::gyro_y, "gyro_y", "Y: "},
+        {&LiveSamples::gyro_z, "gyro_z", "Z: "}},
        3},
       {"Magnetometer (mG)",
-       {{&AppState::mag_x, "mag_x", "X: "}, {&AppState::mag_y, "mag_y", "Y: "}, {&AppState::mag_z, "mag_z", "Z: "}},
+       {{&LiveSamples::mag_x, "mag_x", "X: "}, {&LiveSamples::mag_y, "mag_y", "Y: "}, {&LiveSamples::mag_z, "mag_z", "Z: "}},
        3},
       {"DV (m/s)",
-       {{&AppState::dv_x, "dv_x", "Vx: "}, {&AppState::dv_y, "dv_y", "Vy: "}, {&AppState::dv_z, "dv_z", "Vz: "}},
+       {{&LiveSamples::dv_x, "dv_x", "Vx: "}, {&LiveSamples::dv_y, "dv_y", "Vy: "}, {&LiveSamples::dv_z, "dv_z", "Vz: "}},
        3},
       {"DQ (unitless)",
-       {{&AppState::dq_w, "dq_w", "Qw: "},
-        {&AppState::dq_x, "dq_x", "Qx: "},
-        {&AppState::dq_y, "dq_y", "Qy: "},
-        {&AppState::dq_z, "dq_z", "Qz: "}},
+       {{&LiveSamples::dq_w, "dq_w", "Qw: "},
+        {&LiveSamples::dq_x, "dq_x", "Qx: "},
+        {&LiveSamples::dq_y, "dq_y", "Qy: "},
+        {&LiveSamples::dq_z, "dq_z", "Qz: "}},
        2},
   };
 
@@ -105,8 +105,8 @@ MeasurementsBox::MeasurementsBox(const AppState& state, QWidget* parent) : QFram
   refresh();
 }
 
-QLabel* MeasurementsBox::addValue(const double AppState::*field, const char* name, const char* prefix) {
-  const double value = state_.*field;
+QLabel* MeasurementsBox::addValue(const double LiveSamples::*field, const char* name, const char* prefix) {
+  const double value = state_.samples.*field;
   const QString text = prefix + QString::fromStdString(numberText(value));
   auto* label = textLabel<ValueLabel>(text, 12, false, this);
   label->setObjectName(QString(name) + "_value");
@@ -119,7 +119,7 @@ QLabel* MeasurementsBox::addValue(const double AppState::*field, const char* nam
 
 void MeasurementsBox::refresh() {
   for (Value& v : values_) {
-    const double now = state_.*(v.field);
+    const double now = state_.samples.*(v.field);
     if (sameBits(now, v.shown)) continue;
     v.shown = now;
     const QString text = v.prefix + QString::fromStdString(numberText(now));

@@ -9,6 +9,7 @@ class QLabel;
 namespace zirn {
 
 struct AppState;
+struct LiveSamples;
 
 // The latest values, grouped by sensor, each as its prefix and number text.
 class MeasurementsBox : public QFrame {
@@ -22,12 +23,12 @@ class MeasurementsBox : public QFrame {
 
  private:
   struct Value {
-    const double AppState::*field;
+    const double LiveSamples::*field;
     QString prefix;
     QLabel* label;
     double shown;
   };
-  QLabel* addValue(const double AppState::*field, const char* name, const char* prefix);
+  QLabel* addValue(const double LiveSamples::*field, const char* name, const char* prefix);
 
   const AppState& state_;
   std::vector<Value> values_;

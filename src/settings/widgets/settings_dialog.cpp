@@ -104,7 +104,7 @@ SettingsDialog::SettingsDialog(DeviceSession& session, QWidget* parent)
       session_(session),
       at_opening_(rememberSettings(session.state)),
       choice_(choiceFromState(session.state)),
-      rate_(RateFieldState{session.state.odr_selected, int(session.state.odr_divider), session.state.odr_label}) {
+      rate_(RateFieldState{session.state.settings.odr_selected, int(session.state.settings.odr_divider), session.state.settings.odr_label}) {
   setObjectName("Settings_container");
   setWindowTitle("Settings");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -145,31 +145,31 @@ QWidget* SettingsDialog::buildRows() {
     ++row;
   };
 
-  rate_edit_ = new RateLineEdit(rate_, state.odr_label, rows);
+  rate_edit_ = new RateLineEdit(rate_, state.settings.odr_label, rows);
   addRow("Set Output Data Rate: ", rate_edit_);
 
-  auto* speed = choiceDropDown("speed_type_drop_down_widget", {"Low Speed", "High Speed"}, state.speed_type_label, rows);
+  auto* speed = choiceDropDown("speed_type_drop_down_widget", {"Low Speed", "High Speed"}, state.settings.speed_type_label, rows);
   connect(speed, &QComboBox::activated, this, [this](int index) {
     choice_.speed = index == 1 ? StreamMode::binary : StreamMode::text;
-    session_.state.speed_type_label = streamModeLabel(choice_.speed);
+    session_.state.settings.speed_type_label = streamModeLabel(choice_.speed);
   });
   addRow("Select Speed Type: ", speed);
 
   QStringList accel_entries;
   for (int g : kAccelRangesG) accel_entries << QString::fromStdString(accelRangeLabel(g));
-  auto* accel = choiceDropDown("accelerometer_limit_drop_down_widget", accel_entries, state.accel_range_label, rows);
+  auto* accel = choiceDropDown("accelerometer_limit_drop_down_widget", accel_entries, state.settings.accel_range_label, rows);
   connect(accel, &QComboBox::activated, this, [this](int index) {
     choice_.accel_range_g = kAccelRangesG[index];
-    session_.state.accel_range_label = accelRangeLabel(kAccelRangesG[index]);
+    session_.state.settings.accel_range_label = accelRangeLabel(kAccelRangesG[index]);
   });
   addRow("Select Accelerometer Range: ", accel);
 
   QStringList gyro_entries;
   for (int dps : kGyroRangesDps) gyro_entries << QString::fromStdString(gyroRangeLabel(dps));
-  auto* gyro = choiceDropDown("gyroscope_limit_drop_down_widget", gyro_entries, state.gyro_range_label, rows);
+  auto* gyro = choiceDropDown("gyroscope_limit_drop_down_widget", gyro_entries, state.settings.gyro_range_label, rows);
   connect(gyro, &QComboBox::activated, this, [this](int index) {
     choice_.gyro_range_dps = kGyroRangesDps[index];
-    session_.state.gyro_range_label = gyroRangeLabel(kGyroRangesDps[index]);
+    session_.state.settings.gyro_range_label = gyroRangeLabel(kGyroRangesDps[index]);
   });
   addRow("Select Gyroscope Range: ", gyro);
 
@@ -208,34 +208,34 @@ QWidget* SettingsDialog::buildOutputTypeBar() {
 void SettingsDialog::clickUsage(UsageBox box, bool wanted) {
   AppState& state = session_.state;
   const SensorUsage usage =
-      clickUsageBox({state.mag_usage, state.accel_usage, state.filter_usage}, box, wanted);
-  state.mag_usage = usage.magnetometer;
-  state.accel_usage = usage.accelerometer;
-  state.filter_usage = usage.filter;
-  if (box == UsageBox::Magnetometer) state.mag_usage_label = magnetometerUsageLabel(state.mag_usage);
+      clickUsageBox({state.settings.mag_usage, state.settings.accel_usage, state.settings.filter_usage}, box, wanted);
+  state.settings.mag_usage = usage.magnetometer;
+  state.settings.accel_usage = usage.accelerometer;
+  state.settings.filter_usage = usage.filter;
+  if (box == UsageBox::Magnetometer) state.settings.mag_usage_label = magnetometerUsageLabel(state.settings.mag_usage);
   refreshUsageAndTypes();
 }
 
 void SettingsDialog::pressOutputType(int index) {
   AppState& state = session_.state;
   OutputTypeFlags flags{};
-  for (int k = 0; k < kOutputTypeCount && k < int(state.selected_output_data_types.size()); ++k)
-    flags[k] = state.selected_output_data_types[k];
-  const OutputTypeSelection result = zirn::pressOutputType(flags, index, state.attitude_graph_locked);
-  state.selected_output_data_types.assign(result.selected.begin(), result.selected.end());
+  for (int k = 0; k < kOutputTypeCount && k < int(state.settings.selected_output_data_types.size()); ++k)
+    flags[k] = state.settings.selected_output_data_types[k];
+  const OutputTypeSelection result = zirn::pressOutputType(flags, index, state.view.attitude_graph_locked);
+  state.settings.selected_output_data_types.assign(result.selected.begin(), result.selected.end());
   choice_.output_mask = result.mask;
-  state.output_types_label = result.label;
+  state.settings.output_types_label = result.label;
   for (int k = 0; k < result.warnings; ++k) logWarning(state, kAhrsOnlyWarning);
   refreshUsageAndTypes();
 }
 
 void SettingsDialog::refreshUsageAndTypes() {
   const AppState& state = session_.state;
-  mag_box_->setChecked(state.mag_usage);
-  accel_box_->setChecked(state.accel_usage);
-  filter_box_->setChecked(state.filter_usage);
+  mag_box_->setChecked(state.settings.mag_usage);
+  accel_box_->setChecked(state.settings.accel_usage);
+  filter_box_->setChecked(state.settings.filter_usage);
   for (int k = 0; k < kOutputTypeCount; ++k) {
-    const bool on = k < int(state.selected_output_data_types.size()) && state.selected_output_data_types[k];
+    const bool on = k < int(state.settings.selected_output_data_types.size()) && state.settings.selected_output_data_types[k];
     type_buttons_[k]->setStyleSheet(QString("QPushButton { color: white; background-color: %1; border: none;"
                                             " padding: 6px 10px; border-radius: 3px; }")
                                         .arg(cssColour(on ? colours::green : colours::red)));
@@ -255,7 +255,7 @@ QCoro::Task<> SettingsDialog::saveAndSend() {
   save_->setEnabled(false);
   const AppState& state = session_.state;
   choice_.rate_hz = rate_.state().rate_hz;
-  choice_.usage = {state.mag_usage, state.accel_usage, state.filter_usage};
+  choice_.usage = {state.settings.mag_usage, state.settings.accel_usage, state.settings.filter_usage};
   QPointer<SettingsDialog> self(this);
   co_await sendSettings(session_, choice_);
   if (!self) co_return;

@@ -15,7 +15,7 @@
 namespace zirn {
 
 AttitudeGraph::AttitudeGraph(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
-  using S = AppState;
+  using S = ViewState;
   setRightBorder(this, "Attitude_graph");
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 1, 0);
@@ -76,17 +76,17 @@ AttitudeGraph::AttitudeGraph(AppState& state, QWidget* parent) : QWidget(parent)
 AttitudeGraph::~AttitudeGraph() = default;
 
 void AttitudeGraph::refresh() {
-  header_->refresh(state_.attitude_graph_play_button_color, state_.attitude_graph_pause_button_color);
+  header_->refresh(state_.view.attitude_graph_play_button_color, state_.view.attitude_graph_pause_button_color);
   show_axis_->refresh();
   unit_->refresh();
   time_->apply(attitudeTimeAxis(state_));
   value_->apply(attitudeValueAxis(state_));
   const auto& lines = attitudeLines();
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    lines_[i]->setShown(state_.*lines[i].shown);
+    lines_[i]->setShown(state_.view.*lines[i].shown);
     if (!lines_[i]->shown()) continue;
     attitudeValues(state_, lines[i], values_);
-    lines_[i]->show(attitudePointList(values_, state_.odr, state_.attitude_unit_degree));
+    lines_[i]->show(attitudePointList(values_, state_.settings.odr, state_.view.attitude_unit_degree));
   }
 }
 

@@ -48,13 +48,13 @@ GraphArea::GraphArea(AppState& state, QWidget* parent)
 }
 
 void GraphArea::tick() {
-  if (place(attitude_, state_.show_attitude_graph)) attitude_->forgetEditorTexts();
-  if (place(measurement_, state_.show_inertial_graph)) measurement_->forgetEditorTexts();
-  place(placeholder_, !state_.show_attitude_graph && !state_.show_inertial_graph);
-  place(three_d_, state_.show_three_d_view);
-  if (state_.show_attitude_graph) attitude_->refresh();
-  if (state_.show_inertial_graph) measurement_->refresh();
-  if (state_.show_three_d_view) three_d_->refresh();
+  if (place(attitude_, state_.view.show_attitude_graph)) attitude_->forgetEditorTexts();
+  if (place(measurement_, state_.view.show_inertial_graph)) measurement_->forgetEditorTexts();
+  place(placeholder_, !state_.view.show_attitude_graph && !state_.view.show_inertial_graph);
+  place(three_d_, state_.view.show_three_d_view);
+  if (state_.view.show_attitude_graph) attitude_->refresh();
+  if (state_.view.show_inertial_graph) measurement_->refresh();
+  if (state_.view.show_three_d_view) three_d_->refresh();
 }
 
 }  // namespace zirn

@@ -149,16 +149,16 @@ void setRightBorder(QWidget* panel, const char* object_name) {
   panel->setStyleSheet(QString("#%1 { border-right: 1px solid %2; }").arg(object_name, cssColour(ZIRN_color)));
 }
 
-BoundCheckBox::BoundCheckBox(AppState& state, bool AppState::*field, const QString& text, QWidget* parent)
+BoundCheckBox::BoundCheckBox(AppState& state, bool ViewState::*field, const QString& text, QWidget* parent)
     : QCheckBox(text, parent), state_(state), field_(field) {
   setStyle(graphCheckStyle());
   setZirnText(this, 12);
-  setChecked(state_.*field_);
+  setChecked(state_.view.*field_);
   connect(this, &QCheckBox::clicked, this, [this](bool checked) {
     if (on_click_)
       on_click_(state_);
     else
-      state_.*field_ = checked;
+      state_.view.*field_ = checked;
     refresh();
   });
 }
@@ -166,7 +166,7 @@ BoundCheckBox::BoundCheckBox(AppState& state, bool AppState::*field, const QStri
 void BoundCheckBox::setClickAction(std::function<void(AppState&)> on_click) { on_click_ = std::move(on_click); }
 
 void BoundCheckBox::refresh() {
-  if (isChecked() != state_.*field_) setChecked(state_.*field_);
+  if (isChecked() != state_.view.*field_) setChecked(state_.view.*field_);
 }
 
 CheckBoxRow::CheckBoxRow(AppState& state, const QString& name, const QString& caption,

@@ -29,6 +29,7 @@ class QGraphicsSimpleTextItem;
 namespace zirn {
 
 struct AppState;
+struct ViewState;
 
 QLabel* graphLabel(const QString& text, int pixel_size, QWidget* parent);
 
@@ -40,18 +41,18 @@ void setRightBorder(QWidget* panel, const char* object_name);
 class BoundCheckBox : public QCheckBox {
   Q_OBJECT
  public:
-  BoundCheckBox(AppState& state, bool AppState::*field, const QString& text, QWidget* parent);
+  BoundCheckBox(AppState& state, bool ViewState::*field, const QString& text, QWidget* parent);
   void setClickAction(std::function<void(AppState&)> on_click);
   void refresh();
 
  private:
   AppState& state_;
-  bool AppState::*field_;
+  bool ViewState::*field_;
   std::function<void(AppState&)> on_click_;
 };
 
 struct BoxBinding {
-  bool AppState::*field;
+  bool ViewState::*field;
   const char* name;  // object name: the field's name
   const char* text;
 };

@@ -15,7 +15,7 @@
 namespace zirn {
 
 namespace {
-using S = AppState;
+using S = ViewState;
 
 // A cell as wide as the time window editor above it.
 QWidget* editorWideCell(int width, QWidget* parent) {
@@ -148,9 +148,9 @@ void MeasurementGraph::buildThreeCharts() {
 }
 
 void MeasurementGraph::refresh() {
-  header_->refresh(state_.measurement_graph_play_button_color, state_.measurement_graph_pause_button_color);
+  header_->refresh(state_.view.measurement_graph_play_button_color, state_.view.measurement_graph_pause_button_color);
   settings_->refresh();
-  form_ = state_.discrete_graph ? MeasurementForm::three_charts : MeasurementForm::one_chart;
+  form_ = state_.view.discrete_graph ? MeasurementForm::three_charts : MeasurementForm::one_chart;
   Form& form = form_ == MeasurementForm::one_chart ? one_ : three_;
   if (stack_->currentWidget() != form.widget) stack_->setCurrentWidget(form.widget);
   refreshForm(form, form_);
@@ -165,10 +165,10 @@ void MeasurementGraph::refreshForm(Form& form, MeasurementForm which) {
   const auto& table = measurementSeries();
   for (std::size_t i = 0; i < table.size(); ++i) {
     SeriesFeed& feed = *form.series[i];
-    feed.setShown(state_.*table[i].shown);
+    feed.setShown(state_.view.*table[i].shown);
     if (!feed.shown()) continue;
     measurementValues(state_, table[i], values_);
-    feed.show(pointList(values_, state_.odr));
+    feed.show(pointList(values_, state_.settings.odr));
   }
 }
 

@@ -109,9 +109,9 @@ ThreeDView::ThreeDView(AppState& state, QWidget* parent) : QWidget(parent), stat
 }
 
 void ThreeDView::refresh() {
-  Shown now{state_.roll,           state_.pitch,           state_.yaw,
-            state_.odr_label,      state_.output_types_label, state_.speed_type_label,
-            state_.mag_usage_label};
+  Shown now{state_.samples.roll,           state_.samples.pitch,           state_.samples.yaw,
+            state_.settings.odr_label,      state_.settings.output_types_label, state_.settings.speed_type_label,
+            state_.settings.mag_usage_label};
   // Until the pictures are read every tick tries again, changed or not.
   if (shown_ == now && scene_.pictures_decoded) return;
 

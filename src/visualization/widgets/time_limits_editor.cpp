@@ -49,7 +49,7 @@ QLineEdit* TimeLimitsEditor::makeField(TimeEdge edge, const QString& name) {
   // Every edit passes the filters; a replaced text stands for the whole field
   // and leaves the caret at its end.
   connect(field, &QLineEdit::textEdited, this, [this, field, edge](const QString& text) {
-    const QString filtered = QString::fromStdString(filterTimeLimitText(text.toStdString(), edge, state_.odr));
+    const QString filtered = QString::fromStdString(filterTimeLimitText(text.toStdString(), edge, state_.settings.odr));
     if (filtered != text) field->setText(filtered);
   });
   connect(field, &QLineEdit::returnPressed, this, [this, field] { apply(field); });

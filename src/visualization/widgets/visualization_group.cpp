@@ -100,24 +100,24 @@ VisualizationGroup::VisualizationGroup(AppState& state, QWidget* parent) : QWidg
 }
 
 void VisualizationGroup::refresh() {
-  if (state_.threeD_view_icon_color != three_d_shown_.colour) {
-    three_d_shown_.colour = state_.threeD_view_icon_color;
+  if (state_.view.threeD_view_icon_color != three_d_shown_.colour) {
+    three_d_shown_.colour = state_.view.threeD_view_icon_color;
     three_d_->setIcon(materialIcon(icon::view_in_ar, qcolour(three_d_shown_.colour), 25));
   }
-  if (state_.three_d_view_tooltip != three_d_shown_.tooltip) {
-    three_d_shown_.tooltip = state_.three_d_view_tooltip;
+  if (state_.view.three_d_view_tooltip != three_d_shown_.tooltip) {
+    three_d_shown_.tooltip = state_.view.three_d_view_tooltip;
     setTooltip(three_d_, three_d_shown_.tooltip);
   }
-  if (state_.show_attitude_graph_icon_color != attitude_shown_.colour) {
-    attitude_shown_.colour = state_.show_attitude_graph_icon_color;
+  if (state_.view.show_attitude_graph_icon_color != attitude_shown_.colour) {
+    attitude_shown_.colour = state_.view.show_attitude_graph_icon_color;
     attitude_->setIcon(QIcon(attitudePicture(attitude_shown_.colour)));
   }
-  if (state_.attitude_graph_tooltip != attitude_shown_.tooltip) {
-    attitude_shown_.tooltip = state_.attitude_graph_tooltip;
+  if (state_.view.attitude_graph_tooltip != attitude_shown_.tooltip) {
+    attitude_shown_.tooltip = state_.view.attitude_graph_tooltip;
     setTooltip(attitude_, attitude_shown_.tooltip);
   }
-  if (state_.show_inertial_graph_icon_color != inertial_colour_) {
-    inertial_colour_ = state_.show_inertial_graph_icon_color;
+  if (state_.view.show_inertial_graph_icon_color != inertial_colour_) {
+    inertial_colour_ = state_.view.show_inertial_graph_icon_color;
     inertial_->setIcon(materialIcon(icon::legend_toggle, qcolour(inertial_colour_), 30));
   }
 }
