@@ -17,7 +17,7 @@ namespace {
 
 struct ShownPanel {
   ShownPanel() {
-    for (int i = 0; i < 60; ++i) zirn::logReceived(state, "$IMU,0.0123,-0.9981,0.0456,0.0012,-0.0034\r\n");
+    for (int i = 0; i < 60; ++i) zirn::logReceived(state.console, "$IMU,0.0123,-0.9981,0.0456,0.0012,-0.0034\r\n");
     panel.resize(1900, 340);
     panel.show();
     QApplication::processEvents();
@@ -39,7 +39,7 @@ void BM_ConsoleRefreshNewLineAndValues(benchmark::State& s) {
   ShownPanel p;
   double v = 0.1;
   for (auto _ : s) {
-    zirn::logReceived(p.state, "$IMU,0.0123,-0.9981,0.0456,0.0012,-0.0034\r\n");
+    zirn::logReceived(p.state.console, "$IMU,0.0123,-0.9981,0.0456,0.0012,-0.0034\r\n");
     for (double* field : {&p.state.samples.acc_x, &p.state.samples.acc_y, &p.state.samples.acc_z, &p.state.samples.gyro_x, &p.state.samples.gyro_y,
                           &p.state.samples.gyro_z, &p.state.samples.mag_x, &p.state.samples.mag_y, &p.state.samples.mag_z, &p.state.samples.dv_x,
                           &p.state.samples.dv_y, &p.state.samples.dv_z, &p.state.samples.dq_w, &p.state.samples.dq_x, &p.state.samples.dq_y, &p.state.samples.dq_z})
@@ -65,7 +65,7 @@ void consoleTick(benchmark::State& s, bool repaint) {
   const std::string line = byteListLine(s.range(1));
   ShownPanel p;
   for (auto _ : s) {
-    for (int i = 0; i < lines; ++i) zirn::logReceived(p.state, line);
+    for (int i = 0; i < lines; ++i) zirn::logReceived(p.state.console, line);
     p.panel.refresh();
     if (repaint) QApplication::processEvents();
   }
@@ -80,7 +80,7 @@ BENCHMARK(BM_ConsoleRowsAtFullRate)->ArgNames({"lines", "bytes"})->Args({5, 620}
 void BM_LogReceivedLongLine(benchmark::State& s) {
   zirn::AppState state;
   const std::string line = byteListLine(620);
-  for (auto _ : s) zirn::logReceived(state, line);
+  for (auto _ : s) zirn::logReceived(state.console, line);
 }
 BENCHMARK(BM_LogReceivedLongLine);
 

@@ -20,7 +20,7 @@ struct StreamingArea {
     benchApplication();
     state.settings.odr = 1024;
     state.view.graph_timer_min = state.view.graph_timer_min_imu = -0.25;
-    zirn::applyModelViews(state, "ZIRN-Motion-T16");
+    zirn::applyModelViews(state.view, "ZIRN-Motion-T16");
     append(256);
     area = std::make_unique<zirn::GraphArea>(state, nullptr);
     area->resize(1920, 680);

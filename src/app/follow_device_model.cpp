@@ -13,9 +13,9 @@ void followDeviceModel(DeviceSession& session) {
   if (session.property(kFollowing).toBool()) return;
   session.setProperty(kFollowing, true);
   AppState& state = session.state;
-  QObject::connect(&session, &DeviceSession::connecting, &session, [&state] { restoreViewTooltips(state); });
+  QObject::connect(&session, &DeviceSession::connecting, &session, [&state] { restoreViewTooltips(state.view); });
   QObject::connect(&session, &DeviceSession::modelIdentified, &session,
-                   [&state](const std::string& model) { applyModelViews(state, model); });
+                   [&state](const std::string& model) { applyModelViews(state.view, model); });
 }
 
 }  // namespace zirn

@@ -41,7 +41,7 @@ TopBar::TopBar(DeviceSession& session, QWidget* parent) : QWidget(parent), sessi
   row->addWidget(place("Gyro_and_mag_calibration_container", this));  // 5
   AppState& state = session_.state;
   logger_ = new CsvLogger(QString::fromStdString(state.app.log_folder), this);
-  connect(logger_, &CsvLogger::errorLine, this, [&state](const QString& line) { logError(state, line.toStdString()); });
+  connect(logger_, &CsvLogger::errorLine, this, [&state](const QString& line) { logError(state.console, line.toStdString()); });
   // Every complete sample instant, as the stream receiver announces it.
   connect(&session_.stream, &StreamReceiver::samplesDecoded, logger_, &CsvLogger::appendSamples);
   row->addWidget(new LoggingGroup(

@@ -127,7 +127,7 @@ void applyStateInfo(AppState& state, const Reply& reply) {
 void giveUp(DeviceSession& session) {
   session.link.close();
   forgetConnection(session.state);
-  logError(session.state, "Sensor did not answer correctly. Please scan and reconnect.\r\n");
+  logError(session.state.console, "Sensor did not answer correctly. Please scan and reconnect.\r\n");
 }
 
 // The exchanges, in one section: nothing else reaches the sensor in between.
@@ -161,7 +161,7 @@ QCoro::Task<> connectToSensor(DeviceSession& session, std::string value) {
     co_await waitFor(100ms);
     const Reply state_info = co_await askTheSensor(session);
     checkStateInfo(state_info);
-    logInformation(state, "Sensor Connected.\r\n");
+    logInformation(state.console, "Sensor Connected.\r\n");
     applyStateInfo(state, state_info);
     session.link.listen();
   } catch (const PortError& e) {
@@ -182,7 +182,7 @@ void identifyModel(DeviceSession& session, const std::string& model) {
 void connectionLost(DeviceSession& session) {
   AppState& state = session.state;
   session.link.close();
-  logInformation(state, "Sensor Communication Lost.\r\n");
+  logInformation(state.console, "Sensor Communication Lost.\r\n");
   forgetConnection(state);
   state.scan.selected_port_label = "--Sensor Connection Lost--";
   state.samples.resetRollingLists();

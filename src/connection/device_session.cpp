@@ -7,11 +7,11 @@ namespace zirn {
 
 DeviceSession::DeviceSession(std::shared_ptr<PortSystem> ports, QObject* parent)
     : QObject(parent), link(std::move(ports)), stream(state) {
-  connect(&link, &SensorLink::lineSent, this, [this](const std::string& line) { logSent(state, line); });
+  connect(&link, &SensorLink::lineSent, this, [this](const std::string& line) { logSent(state.console, line); });
   connect(&link, &SensorLink::writeFailed, this,
           [this](const std::string& line, const std::string& message, Echo echo) {
-            if (echo == Echo::logged) logSent(state, line);
-            logError(state, "Port error: " + message + "\r\n");
+            if (echo == Echo::logged) logSent(state.console, line);
+            logError(state.console, "Port error: " + message + "\r\n");
           });
   connect(&link, &SensorLink::chunkReceived, &stream, &StreamReceiver::receive);
   connect(&link, &SensorLink::lost, this, [this] { connectionLost(*this); });

@@ -20,7 +20,7 @@ namespace {
 
 QCoro::Task<> endConnection(DeviceSession& session) {
   co_await waitFor(50ms);
-  logInformation(session.state, "Sensor Communication Ended.\r\n");
+  logInformation(session.state.console, "Sensor Communication Ended.\r\n");
   session.link.close();
   forgetConnection(session.state);
   co_await waitFor(200ms);

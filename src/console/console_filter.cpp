@@ -5,24 +5,24 @@
 namespace zirn {
 
 namespace {
-const ConsoleList& listOf(const AppState& state, ConsoleFilter filter) {
+const ConsoleList& listOf(const ConsoleState& console, ConsoleFilter filter) {
   switch (filter) {
-    case ConsoleFilter::sent: return state.console.Console_data_sent;
-    case ConsoleFilter::received: return state.console.Console_data_received;
-    case ConsoleFilter::warning: return state.console.Console_data_warning;
-    case ConsoleFilter::error: return state.console.Console_data_error;
+    case ConsoleFilter::sent: return console.Console_data_sent;
+    case ConsoleFilter::received: return console.Console_data_received;
+    case ConsoleFilter::warning: return console.Console_data_warning;
+    case ConsoleFilter::error: return console.Console_data_error;
     case ConsoleFilter::all: break;
   }
-  return state.console.Console_data_all;
+  return console.Console_data_all;
 }
 }  // namespace
 
-void chooseConsoleFilter(AppState& state, ConsoleFilter filter) { state.console.console_filter = filter; }
+void chooseConsoleFilter(ConsoleState& console, ConsoleFilter filter) { console.console_filter = filter; }
 
-bool consoleFilterShown(const AppState& state, ConsoleFilter filter) { return state.console.console_filter == filter; }
+bool consoleFilterShown(const ConsoleState& console, ConsoleFilter filter) { return console.console_filter == filter; }
 
-std::vector<const ConsoleList*> shownConsoleLists(const AppState& state) {
-  return {&listOf(state, state.console.console_filter)};
+std::vector<const ConsoleList*> shownConsoleLists(const ConsoleState& console) {
+  return {&listOf(console, console.console_filter)};
 }
 
 }  // namespace zirn

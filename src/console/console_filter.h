@@ -7,12 +7,12 @@
 
 namespace zirn {
 
-struct AppState;
+struct ConsoleState;
 
-void chooseConsoleFilter(AppState& state, ConsoleFilter filter);
-bool consoleFilterShown(const AppState& state, ConsoleFilter filter);
+void chooseConsoleFilter(ConsoleState& console, ConsoleFilter filter);
+bool consoleFilterShown(const ConsoleState& console, ConsoleFilter filter);
 
 // The list the filter picks, as the one list the view shows.
-std::vector<const ConsoleList*> shownConsoleLists(const AppState& state);
+std::vector<const ConsoleList*> shownConsoleLists(const ConsoleState& console);
 
 }  // namespace zirn

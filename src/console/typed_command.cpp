@@ -137,7 +137,7 @@ void submitTypedCommand(DeviceSession& session, const std::string& text) {
   const TypedCommandOutcome outcome = interpretTypedCommand(text, state, session.link.isOpen());
   applyTypedStateChanges(outcome.changes, state);
   if (outcome.line_to_send) session.link.send(*outcome.line_to_send);
-  if (outcome.warning) logWarning(state, *outcome.warning);
+  if (outcome.warning) logWarning(state.console, *outcome.warning);
 }
 
 }  // namespace zirn

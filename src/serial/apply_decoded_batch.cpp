@@ -56,9 +56,9 @@ void applyDecodedBatch(AppState& state, DecodedBatch& batch) {
   for (const DecodedValues& values : batch.decoded) applyValues(state, values, text);
   for (DecodedConsoleLine& console : batch.console) {
     if (console.kind == ConsoleLineKind::received)
-      logReceivedLine(state, std::move(console.line));
+      logReceivedLine(state.console, std::move(console.line));
     else
-      logErrorLine(state, std::move(console.line));
+      logErrorLine(state.console, std::move(console.line));
   }
 }
 

@@ -22,30 +22,30 @@ std::string prefixed(std::string_view prefix, std::string_view text) {
 }
 }  // namespace
 
-void logSent(AppState& state, const std::string& text) {
-  appendTo(state.console.Console_data_all, state.console.Console_data_sent, prefixed(kSentPrefix, text));
+void logSent(ConsoleState& console, const std::string& text) {
+  appendTo(console.Console_data_all, console.Console_data_sent, prefixed(kSentPrefix, text));
 }
 
-void logWarning(AppState& state, const std::string& text) {
-  appendTo(state.console.Console_data_all, state.console.Console_data_warning, prefixed(kWarningPrefix, text));
+void logWarning(ConsoleState& console, const std::string& text) {
+  appendTo(console.Console_data_all, console.Console_data_warning, prefixed(kWarningPrefix, text));
 }
 
-void logReceived(AppState& state, const std::string& text) {
-  appendTo(state.console.Console_data_all, state.console.Console_data_received, prefixed(kReceivedPrefix, text));
+void logReceived(ConsoleState& console, const std::string& text) {
+  appendTo(console.Console_data_all, console.Console_data_received, prefixed(kReceivedPrefix, text));
 }
 
-void logError(AppState& state, const std::string& text) {
-  appendTo(state.console.Console_data_all, state.console.Console_data_error, prefixed(kErrorPrefix, text));
+void logError(ConsoleState& console, const std::string& text) {
+  appendTo(console.Console_data_all, console.Console_data_error, prefixed(kErrorPrefix, text));
 }
 
-void logReceivedLine(AppState& state, std::string line) {
-  appendTo(state.console.Console_data_all, state.console.Console_data_received, std::move(line));
+void logReceivedLine(ConsoleState& console, std::string line) {
+  appendTo(console.Console_data_all, console.Console_data_received, std::move(line));
 }
 
-void logErrorLine(AppState& state, std::string line) {
-  appendTo(state.console.Console_data_all, state.console.Console_data_error, std::move(line));
+void logErrorLine(ConsoleState& console, std::string line) {
+  appendTo(console.Console_data_all, console.Console_data_error, std::move(line));
 }
 
-void logInformation(AppState& state, const std::string& text) { state.console.Console_data_all.append(prefixed(kInformationPrefix, text)); }
+void logInformation(ConsoleState& console, const std::string& text) { console.Console_data_all.append(prefixed(kInformationPrefix, text)); }
 
 }  // namespace zirn

@@ -6,17 +6,17 @@
 
 namespace zirn {
 
-struct AppState;
+struct ConsoleState;
 
 // Callers include the "\r\n" themselves.
-void logSent(AppState& state, const std::string& text);         // "H > "
-void logWarning(AppState& state, const std::string& text);      // "W > "
+void logSent(ConsoleState& console, const std::string& text);         // "H > "
+void logWarning(ConsoleState& console, const std::string& text);      // "W > "
 
-void logReceived(AppState& state, const std::string& text);     // "M > "
-void logError(AppState& state, const std::string& text);        // "E > "
-void logInformation(AppState& state, const std::string& text);  // "I > "
+void logReceived(ConsoleState& console, const std::string& text);     // "M > "
+void logError(ConsoleState& console, const std::string& text);        // "E > "
+void logInformation(ConsoleState& console, const std::string& text);  // "I > "
 // A whole line, its prefix included, moved into the lists.
-void logReceivedLine(AppState& state, std::string line);
-void logErrorLine(AppState& state, std::string line);
+void logReceivedLine(ConsoleState& console, std::string line);
+void logErrorLine(ConsoleState& console, std::string line);
 
 }  // namespace zirn

@@ -19,40 +19,40 @@ void toggleLockable(bool locked, bool& shown, Colour& icon) {
 }
 }  // namespace
 
-void toggleInertialGraph(AppState& state) {
-  state.view.show_inertial_graph = !state.view.show_inertial_graph;
-  state.view.show_inertial_graph_icon_color = shownColour(state.view.show_inertial_graph);
+void toggleInertialGraph(ViewState& view) {
+  view.show_inertial_graph = !view.show_inertial_graph;
+  view.show_inertial_graph_icon_color = shownColour(view.show_inertial_graph);
 }
 
-void toggleAttitudeGraph(AppState& state) {
-  toggleLockable(state.view.attitude_graph_locked, state.view.show_attitude_graph, state.view.show_attitude_graph_icon_color);
+void toggleAttitudeGraph(ViewState& view) {
+  toggleLockable(view.attitude_graph_locked, view.show_attitude_graph, view.show_attitude_graph_icon_color);
 }
 
-void toggleThreeDView(AppState& state) {
-  toggleLockable(state.view.three_d_view_locked, state.view.show_three_d_view, state.view.threeD_view_icon_color);
+void toggleThreeDView(ViewState& view) {
+  toggleLockable(view.three_d_view_locked, view.show_three_d_view, view.threeD_view_icon_color);
 }
 
-void restoreViewTooltips(AppState& state) {
-  state.view.attitude_graph_tooltip = "Show Attitude Graph";
-  state.view.three_d_view_tooltip = "3D View";
+void restoreViewTooltips(ViewState& view) {
+  view.attitude_graph_tooltip = "Show Attitude Graph";
+  view.three_d_view_tooltip = "3D View";
 }
 
-void applyModelViews(AppState& state, std::string_view model) {
+void applyModelViews(ViewState& view, std::string_view model) {
   const bool imu_only = model == kImuOnlyModelName;
-  state.view.attitude_graph_locked = imu_only;
-  state.view.three_d_view_locked = imu_only;
-  state.view.show_attitude_graph = !imu_only;
-  state.view.show_three_d_view = !imu_only;
-  state.view.show_inertial_graph = true;
+  view.attitude_graph_locked = imu_only;
+  view.three_d_view_locked = imu_only;
+  view.show_attitude_graph = !imu_only;
+  view.show_three_d_view = !imu_only;
+  view.show_inertial_graph = true;
   const Colour attitude_colour = imu_only ? colours::red : colours::green;
-  state.view.show_attitude_graph_icon_color = attitude_colour;
-  state.view.threeD_view_icon_color = attitude_colour;
-  state.view.show_inertial_graph_icon_color = colours::green;
+  view.show_attitude_graph_icon_color = attitude_colour;
+  view.threeD_view_icon_color = attitude_colour;
+  view.show_inertial_graph_icon_color = colours::green;
   if (imu_only) {
-    state.view.attitude_graph_tooltip = kAhrsOnlyTooltip;
-    state.view.three_d_view_tooltip = kAhrsOnlyTooltip;
+    view.attitude_graph_tooltip = kAhrsOnlyTooltip;
+    view.three_d_view_tooltip = kAhrsOnlyTooltip;
   } else {
-    restoreViewTooltips(state);
+    restoreViewTooltips(view);
   }
 }
 

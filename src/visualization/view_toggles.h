@@ -8,17 +8,17 @@
 
 namespace zirn {
 
-struct AppState;
+struct ViewState;
 
 inline const std::string kAhrsOnlyTooltip = "This Feature is for AHRS Models Only!";
 
-void toggleInertialGraph(AppState& state);
-void toggleAttitudeGraph(AppState& state);
-void toggleThreeDView(AppState& state);
+void toggleInertialGraph(ViewState& view);
+void toggleAttitudeGraph(ViewState& view);
+void toggleThreeDView(ViewState& view);
 
 // Connect sequence: choosing a port restores the tooltips; the identity
 // reply's model name sets locks, panels, colours and tooltips.
-void restoreViewTooltips(AppState& state);
-void applyModelViews(AppState& state, std::string_view model);
+void restoreViewTooltips(ViewState& view);
+void applyModelViews(ViewState& view, std::string_view model);
 
 }  // namespace zirn

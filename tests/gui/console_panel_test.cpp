@@ -106,7 +106,7 @@ TEST(ConsolePanel, LaysOutTheBoxTheBarAndTheUpdatePlace) {
 
 TEST(ConsolePanel, FiltersAreExclusiveAndAClickedTickStays) {
   Panel p;
-  logError(p.state, "Data Corrupted!\r\n");
+  logError(p.state.console, "Data Corrupted!\r\n");
   QTest::mouseClick(p.filter(4), Qt::LeftButton);
   EXPECT_TRUE(p.filter(4)->isChecked());
   EXPECT_FALSE(p.filter(0)->isChecked());
@@ -144,7 +144,7 @@ TEST(ConsolePanel, FilterBoxesChangedWithoutAClickApplyTheirFilter) {
   for (const auto& way : ways) {
     SCOPED_TRACE(way.way);
     Panel p;
-    logError(p.state, "Data Corrupted!\r\n");
+    logError(p.state.console, "Data Corrupted!\r\n");
     way.change(p.filter(4));
     EXPECT_EQ(p.state.console.console_filter, ConsoleFilter::error);
     EXPECT_NE(p.state.console.console_filter, ConsoleFilter::all);
@@ -254,7 +254,7 @@ TEST(ConsolePanel, RefreshTouchesTheLogOnlyForNewLines) {
   EXPECT_EQ(inserted.count(), 0);
   EXPECT_EQ(changed.count(), 0);
 
-  logInformation(p.state, "Sensor Connected.\r\n");
+  logInformation(p.state.console, "Sensor Connected.\r\n");
   p.panel.refresh();
   EXPECT_EQ(inserted.count(), 1);
   EXPECT_EQ(changed.count(), 0);
@@ -264,8 +264,8 @@ TEST(ConsolePanel, RefreshTouchesTheLogOnlyForNewLines) {
 
 TEST(ConsolePanel, FewLinesSitAtTheBottomEdge) {
   Panel p;
-  logInformation(p.state, "one\r\n");
-  logInformation(p.state, "two\r\n");
+  logInformation(p.state.console, "one\r\n");
+  logInformation(p.state.console, "two\r\n");
   p.panel.refresh();
   QApplication::processEvents();
   const QRect last = p.log()->visualRect(p.log()->model()->index(2, 0));
@@ -274,7 +274,7 @@ TEST(ConsolePanel, FewLinesSitAtTheBottomEdge) {
 }
 
 void fill(AppState& state, int lines) {
-  for (int i = 0; i < lines; ++i) logInformation(state, "line " + std::to_string(i) + "\r\n");
+  for (int i = 0; i < lines; ++i) logInformation(state.console, "line " + std::to_string(i) + "\r\n");
 }
 
 TEST(ConsolePanel, LogStartsAtTheBottomAndFollowsNewLines) {
@@ -339,7 +339,7 @@ TEST(ConsolePanel, PlaceAtTheOldestLineMovesToTheNextOldestWhenItIsDropped) {
 TEST(ConsolePanel, ChoosingAnotherListStartsAtItsNewestLine) {
   Panel p;
   fill(p.state, 60);
-  for (int i = 0; i < 60; ++i) logError(p.state, "e\r\n");
+  for (int i = 0; i < 60; ++i) logError(p.state.console, "e\r\n");
   p.panel.refresh();
   p.log()->verticalScrollBar()->setValue(0);
   QTest::mouseClick(p.filter(4), Qt::LeftButton);

@@ -56,7 +56,7 @@ class TheGraphArea : public ::testing::Test {
     state.settings.odr = 100;
     state.view.graph_timer_min = state.view.graph_timer_min_imu = -2.56;
     state.view.accel_graph_limit = 16;
-    applyModelViews(state, "ZIRN-Motion-T16");
+    applyModelViews(state.view, "ZIRN-Motion-T16");
     state.samples.resetRollingLists();
     stream(3);
     area = std::make_unique<GraphArea>(state, nullptr);
@@ -324,7 +324,7 @@ TEST(VisualizationGroup, ButtonsToggleTheirPanelsAndLockedOnesStayRed) {
   EXPECT_EQ(state.view.show_inertial_graph_icon_color, colours::green);
 
   EXPECT_EQ(solidColour(button("show_attitude_graph_button")->icon()), QColor(Qt::white).rgba());
-  applyModelViews(state, "ZIRN-Motion-T16-KX-M");
+  applyModelViews(state.view, "ZIRN-Motion-T16-KX-M");
   group.refresh();
   EXPECT_EQ(solidColour(button("show_attitude_graph_button")->icon()), colours::red);
   EXPECT_EQ(solidColour(button("three_D_view_button")->icon()), colours::red);

@@ -10,25 +10,25 @@ namespace {
 TEST(ConsoleFilter, StartsOnTheAllList) {
   AppState state;
   EXPECT_EQ(state.console.console_filter, ConsoleFilter::all);
-  for (ConsoleFilter f : kConsoleFilters) EXPECT_EQ(consoleFilterShown(state, f), f == ConsoleFilter::all);
-  EXPECT_EQ(shownConsoleLists(state), std::vector<const ConsoleList*>{&state.console.Console_data_all});
+  for (ConsoleFilter f : kConsoleFilters) EXPECT_EQ(consoleFilterShown(state.console, f), f == ConsoleFilter::all);
+  EXPECT_EQ(shownConsoleLists(state.console), std::vector<const ConsoleList*>{&state.console.Console_data_all});
 }
 
 TEST(ConsoleFilter, EveryChoiceLeavesExactlyThatFilterSet) {
   for (ConsoleFilter from : kConsoleFilters) {
     for (ConsoleFilter to : kConsoleFilters) {
       AppState state;
-      chooseConsoleFilter(state, from);
-      chooseConsoleFilter(state, to);
+      chooseConsoleFilter(state.console, from);
+      chooseConsoleFilter(state.console, to);
       for (ConsoleFilter f : kConsoleFilters)
-        EXPECT_EQ(consoleFilterShown(state, f), f == to) << int(from) << " then " << int(to) << ": " << int(f);
+        EXPECT_EQ(consoleFilterShown(state.console, f), f == to) << int(from) << " then " << int(to) << ": " << int(f);
     }
   }
 }
 
 TEST(ConsoleFilter, ShowsTheChosenCategoryList) {
   AppState state;
-  logError(state, "Data Corrupted!\r\n");
+  logError(state.console, "Data Corrupted!\r\n");
   const std::pair<ConsoleFilter, const ConsoleList*> expected[] = {
       {ConsoleFilter::sent, &state.console.Console_data_sent},
       {ConsoleFilter::received, &state.console.Console_data_received},
@@ -37,17 +37,17 @@ TEST(ConsoleFilter, ShowsTheChosenCategoryList) {
       {ConsoleFilter::all, &state.console.Console_data_all},
   };
   for (auto [filter, list] : expected) {
-    chooseConsoleFilter(state, filter);
-    EXPECT_EQ(shownConsoleLists(state), std::vector<const ConsoleList*>{list}) << int(filter);
+    chooseConsoleFilter(state.console, filter);
+    EXPECT_EQ(shownConsoleLists(state.console), std::vector<const ConsoleList*>{list}) << int(filter);
   }
 }
 
 TEST(ConsoleFilter, OneListIsShownWhateverWasChosenBefore) {
   // One filter value: two lists at once cannot be asked for any more.
   AppState state;
-  chooseConsoleFilter(state, ConsoleFilter::error);
-  chooseConsoleFilter(state, ConsoleFilter::sent);
-  EXPECT_EQ(shownConsoleLists(state), std::vector<const ConsoleList*>{&state.console.Console_data_sent});
+  chooseConsoleFilter(state.console, ConsoleFilter::error);
+  chooseConsoleFilter(state.console, ConsoleFilter::sent);
+  EXPECT_EQ(shownConsoleLists(state.console), std::vector<const ConsoleList*>{&state.console.Console_data_sent});
 }
 
 }  // namespace

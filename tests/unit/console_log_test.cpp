@@ -20,7 +20,7 @@ TEST(ConsoleLog, EveryListStartsWithOneBlankLine) {
 
 TEST(ConsoleLog, EachKindGoesToTheAllListAndItsOwnListOnly) {
   struct Case {
-    void (*adder)(AppState&, const std::string&);
+    void (*adder)(ConsoleState&, const std::string&);
     std::string prefix;
     CategoryList category;  // nullptr: the all-list only
   };
@@ -35,7 +35,7 @@ TEST(ConsoleLog, EachKindGoesToTheAllListAndItsOwnListOnly) {
                                      &ConsoleState::Console_data_warning, &ConsoleState::Console_data_error};
   for (const auto& c : cases) {
     AppState state;
-    c.adder(state, "Sensor Connected.\r\n");
+    c.adder(state.console, "Sensor Connected.\r\n");
     const std::string line = c.prefix + "Sensor Connected.\r\n";
     ASSERT_EQ(state.console.Console_data_all.size(), 2u) << c.prefix;
     EXPECT_EQ(state.console.Console_data_all.back(), line);
@@ -51,12 +51,12 @@ TEST(ConsoleLog, EachKindGoesToTheAllListAndItsOwnListOnly) {
 
 TEST(ConsoleLog, EachListIsBoundedAt50AndTheInitialBlankGoesFirst) {
   AppState state;
-  for (int i = 0; i < 48; ++i) logSent(state, std::to_string(i));
+  for (int i = 0; i < 48; ++i) logSent(state.console, std::to_string(i));
   EXPECT_EQ(state.console.Console_data_sent.size(), 49u);
-  logSent(state, "48");
+  logSent(state.console, "48");
   EXPECT_EQ(state.console.Console_data_sent.size(), 50u);
   EXPECT_EQ(state.console.Console_data_sent.front(), " ");
-  logSent(state, "49");
+  logSent(state.console, "49");
   EXPECT_EQ(state.console.Console_data_sent.size(), 50u);
   EXPECT_EQ(state.console.Console_data_sent.front(), "H > 0");
   EXPECT_EQ(state.console.Console_data_sent[1], "H > 1");
@@ -66,23 +66,23 @@ TEST(ConsoleLog, EachListIsBoundedAt50AndTheInitialBlankGoesFirst) {
 TEST(ConsoleLog, AllListAndCategoryListsDropIndependently) {
   AppState state;
   // A full all-list drops its oldest line while the error list has room.
-  for (int i = 0; i < 49; ++i) logInformation(state, "x\r\n");
-  logError(state, "Data Corrupted!\r\n");
+  for (int i = 0; i < 49; ++i) logInformation(state.console, "x\r\n");
+  logError(state.console, "Data Corrupted!\r\n");
   EXPECT_EQ(state.console.Console_data_all.size(), 50u);
   EXPECT_EQ(state.console.Console_data_all.front(), "I > x\r\n");
   ASSERT_EQ(state.console.Console_data_error.size(), 2u);
   EXPECT_EQ(state.console.Console_data_error.front(), " ");
 
   // Once the error list is full too, each drops its own oldest line.
-  for (int i = 0; i < 48; ++i) logError(state, std::to_string(i) + "\r\n");
+  for (int i = 0; i < 48; ++i) logError(state.console, std::to_string(i) + "\r\n");
   EXPECT_EQ(state.console.Console_data_error.size(), 50u);
   EXPECT_EQ(state.console.Console_data_error.front(), " ");
-  logError(state, "last\r\n");
+  logError(state.console, "last\r\n");
   EXPECT_EQ(state.console.Console_data_error.front(), "E > Data Corrupted!\r\n");
   EXPECT_EQ(state.console.Console_data_all.front(), "E > Data Corrupted!\r\n");
 
   // The all-list drops a line the error list keeps.
-  logInformation(state, "y\r\n");
+  logInformation(state.console, "y\r\n");
   EXPECT_EQ(state.console.Console_data_all.front(), "E > 0\r\n");
   EXPECT_EQ(state.console.Console_data_error.front(), "E > Data Corrupted!\r\n");
   EXPECT_EQ(state.console.Console_data_error.size(), 50u);
@@ -91,9 +91,9 @@ TEST(ConsoleLog, AllListAndCategoryListsDropIndependently) {
 
 TEST(ConsoleLog, AddersAddNoTerminator) {
   AppState state;
-  logWarning(state, "careful");
+  logWarning(state.console, "careful");
   EXPECT_EQ(state.console.Console_data_warning.back(), "W > careful");
-  logSent(state, "$GO");
+  logSent(state.console, "$GO");
   EXPECT_EQ(state.console.Console_data_sent.back(), "H > $GO");
 }
 

@@ -95,41 +95,41 @@ TEST(ViewLocks, FollowTheConnectedModel) {
   AppState state;
   EXPECT_EQ(viewsOf(state), start_up);
 
-  applyModelViews(state, "ZIRN-Motion-T16-KX-M");
+  applyModelViews(state.view, "ZIRN-Motion-T16-KX-M");
   EXPECT_EQ(viewsOf(state), imu_only);
 
   // A port is chosen: only the tooltips go back.
-  restoreViewTooltips(state);
+  restoreViewTooltips(state.view);
   Views chosen = imu_only;
   chosen.attitude_tooltip = "Show Attitude Graph";
   chosen.three_d_tooltip = "3D View";
   EXPECT_EQ(viewsOf(state), chosen);
 
-  applyModelViews(state, "ZIRN-Motion-T16");
+  applyModelViews(state.view, "ZIRN-Motion-T16");
   EXPECT_EQ(viewsOf(state), ahrs);
-  applyModelViews(state, "Another-Model");
+  applyModelViews(state.view, "Another-Model");
   EXPECT_EQ(viewsOf(state), ahrs);
 }
 
 TEST(ViewButtons, LockedPanelsStayHiddenAndRedHoweverOftenPressed) {
   AppState state;
-  applyModelViews(state, "ZIRN-Motion-T16-KX-M");
+  applyModelViews(state.view, "ZIRN-Motion-T16-KX-M");
   for (int press = 0; press < 3; ++press) {
-    toggleAttitudeGraph(state);
-    toggleThreeDView(state);
+    toggleAttitudeGraph(state.view);
+    toggleThreeDView(state.view);
     EXPECT_FALSE(state.view.show_attitude_graph);
     EXPECT_FALSE(state.view.show_three_d_view);
     EXPECT_EQ(state.view.show_attitude_graph_icon_color, colours::red);
     EXPECT_EQ(state.view.threeD_view_icon_color, colours::red);
   }
-  toggleInertialGraph(state);  // never locked
+  toggleInertialGraph(state.view);  // never locked
   EXPECT_FALSE(state.view.show_inertial_graph);
   EXPECT_EQ(state.view.show_inertial_graph_icon_color, colours::white);
 }
 
 TEST(ViewButtons, EachPressFlipsItsPanelAndColour) {
   struct Case {
-    void (*press)(AppState&);
+    void (*press)(ViewState&);
     bool ViewState::*shown;
     Colour ViewState::*colour;
   };
@@ -141,10 +141,10 @@ TEST(ViewButtons, EachPressFlipsItsPanelAndColour) {
   for (const Case& c : cases) {
     AppState state;  // before any connection: nothing locked
     const bool initially = state.view.*c.shown;
-    c.press(state);
+    c.press(state.view);
     EXPECT_EQ(state.view.*c.shown, !initially);
     EXPECT_EQ(state.view.*c.colour, initially ? colours::white : colours::green);
-    c.press(state);
+    c.press(state.view);
     EXPECT_EQ(state.view.*c.shown, initially);
     EXPECT_EQ(state.view.*c.colour, initially ? colours::green : colours::white);
   }

@@ -25,7 +25,7 @@ TEST_P(SensorModel, LocksAttitudeViewsOnlyForTheImuOnlyModel) {
   AppState& state = session.state;
   // As the application follows the model.
   QObject::connect(&session, &DeviceSession::modelIdentified,
-                   [&state](const std::string& model) { applyModelViews(state, model); });
+                   [&state](const std::string& model) { applyModelViews(state.view, model); });
   state.samples.roll = state.samples.pitch = state.samples.yaw = 12.5;
   state.view.show_three_d_view = !row.locked;  // the opposite of what is expected
   state.view.three_d_view_tooltip = "3D View";

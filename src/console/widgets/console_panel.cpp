@@ -100,9 +100,9 @@ QWidget* ConsolePanel::buildLowerBar() {
     // one list is always shown.
     connect(box, &QCheckBox::toggled, this, [this, box, filter](bool ticked) {
       if (ticked) {
-        chooseConsoleFilter(state_, filter);
+        chooseConsoleFilter(state_.console, filter);
         refresh();
-      } else if (consoleFilterShown(state_, filter)) {
+      } else if (consoleFilterShown(state_.console, filter)) {
         box->setChecked(true);
       }
     });
@@ -137,7 +137,7 @@ void ConsolePanel::refresh() {
   refreshLog();
   measurements_->refresh();
   for (std::size_t i = 0; i < filter_boxes_.size(); ++i) {
-    const bool shown = consoleFilterShown(state_, kConsoleFilters[i]);
+    const bool shown = consoleFilterShown(state_.console, kConsoleFilters[i]);
     if (filter_boxes_[i]->isChecked() != shown) filter_boxes_[i]->setChecked(shown);
   }
   const QString version = " v" + QString::fromStdString(state_.app.app_version_label) + " ";
@@ -146,7 +146,7 @@ void ConsolePanel::refresh() {
 
 void ConsolePanel::refreshLog() {
   std::vector<std::pair<const ConsoleList*, std::size_t>> now;
-  for (const ConsoleList* list : shownConsoleLists(state_)) now.emplace_back(list, list->appends());
+  for (const ConsoleList* list : shownConsoleLists(state_.console)) now.emplace_back(list, list->appends());
   if (now == shown_) return;
   const bool other_lists = !std::equal(now.begin(), now.end(), shown_.begin(), shown_.end(),
                                        [](const auto& a, const auto& b) { return a.first == b.first; });

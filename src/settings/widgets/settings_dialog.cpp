@@ -225,7 +225,7 @@ void SettingsDialog::pressOutputType(int index) {
   state.settings.selected_output_data_types.assign(result.selected.begin(), result.selected.end());
   choice_.output_mask = result.mask;
   state.settings.output_types_label = result.label;
-  for (int k = 0; k < result.warnings; ++k) logWarning(state, kAhrsOnlyWarning);
+  for (int k = 0; k < result.warnings; ++k) logWarning(state.console, kAhrsOnlyWarning);
   refreshUsageAndTypes();
 }
 

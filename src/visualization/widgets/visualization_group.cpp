@@ -81,9 +81,9 @@ VisualizationGroup::VisualizationGroup(AppState& state, QWidget* parent) : QWidg
   row->addStretch(1);
   column->addLayout(row);
 
-  const auto press = [this](void (*action)(AppState&)) {
+  const auto press = [this](void (*action)(ViewState&)) {
     return [this, action] {
-      action(state_);
+      action(state_.view);
       refresh();
     };
   };
