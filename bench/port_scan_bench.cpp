@@ -94,7 +94,7 @@ void BM_ConnectSequence(benchmark::State& st) {
         state.scan.port_dropdown_enabled = true;
       },
       [](zirn::DeviceSession& session) { return zirn::connectToSensor(session, "SIM1"); },
-      [](const zirn::AppState& state) { return state.console.Console_data_all.back() == "I > Sensor Connected.\r\n"; });
+      [](const zirn::AppState& state) { return state.console.all.back() == "I > Sensor Connected.\r\n"; });
 }
 BENCHMARK(BM_ConnectSequence)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -77,13 +77,13 @@ bool run(const std::string& panels, int seconds) {
   if (!QTest::qWaitForWindowExposed(&window)) return fail("showing the window");
   if (!zirn::testing::scanAllPorts(window)) return fail("the scan");
   if (!zirn::testing::choosePort(window, "ZIRN-Motion-T16 (SIM1)")) return fail("choosing SIM1");
-  if (!QTest::qWaitFor([&] { return state.console.Console_data_all.back() == zirn::testing::kConnectedLine; }, 10000))
+  if (!QTest::qWaitFor([&] { return state.console.all.back() == zirn::testing::kConnectedLine; }, 10000))
     return fail("connecting");
   QTest::mouseClick(zirn::testing::button(window, "GO_button"), Qt::LeftButton);
   showPanel(window, "show_attitude_graph_button", state.view.show_attitude_graph, panels.find('a') != std::string::npos);
   showPanel(window, "show_inertial_graph_button", state.view.show_inertial_graph, panels.find('m') != std::string::npos);
   showPanel(window, "three_D_view_button", state.view.show_three_d_view, panels.find('3') != std::string::npos);
-  if (!QTest::qWaitFor([&] { return state.console.Console_data_all.back().rfind("M > ", 0) == 0; }, 5000))
+  if (!QTest::qWaitFor([&] { return state.console.all.back().rfind("M > ", 0) == 0; }, 5000))
     return fail("streaming");
   QTest::qWait(2000);  // the lists fill and the first repaints are done
 

@@ -93,7 +93,7 @@ int main(int argc, char* argv[]) {
   window.show();
   if (parser.isSet(demo)) {
     zirn::startDemoStreaming(window, [&session] {
-      const auto& lines = session.state.console.Console_data_all;
+      const auto& lines = session.state.console.all;
       return std::find(lines.begin(), lines.end(), "I > Sensor Connected.\r\n") != lines.end();
     }, parser.value(demo_press));
   }

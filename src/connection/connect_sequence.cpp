@@ -39,10 +39,10 @@ QCoro::Task<> readIdentity(DeviceSession& session, LinkSection& section) {
   AppState& state = session.state;
   const Reply reply = co_await section.query(getIdCommand(), 60, 100);
   state.identity.id_reply = reply.text;
-  state.identity.device_model = reply.field(1);
-  state.identity.firmware_version = reply.field(2);
+  state.identity.model = reply.field(1);
+  state.identity.firmware = reply.field(2);
   state.identity.serial_number = reply.field(3);
-  identifyModel(session, state.identity.device_model);
+  identifyModel(session, state.identity.model);
 }
 
 QCoro::Task<Reply> readStateInfo(AppState& state, LinkSection& section) {
@@ -174,7 +174,7 @@ QCoro::Task<> connectToSensor(DeviceSession& session, std::string value) {
 
 void identifyModel(DeviceSession& session, const std::string& model) {
   AppState& state = session.state;
-  state.identity.device_model = model;
+  state.identity.model = model;
   if (model == kImuOnlyModelName) state.samples.roll = state.samples.pitch = state.samples.yaw = 0.0;
   emit session.modelIdentified(model);
 }
@@ -191,7 +191,7 @@ void connectionLost(DeviceSession& session) {
 void forgetConnection(AppState& state) {
   state.scan.selected_port_name.clear();
   state.connection.sensor_connected = false;
-  state.identity.device_model = state.identity.firmware_version = state.identity.serial_number = kDeviceNotConnected;
+  state.identity.model = state.identity.firmware = state.identity.serial_number = kDeviceNotConnected;
 }
 
 }  // namespace zirn

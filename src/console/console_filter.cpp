@@ -7,22 +7,22 @@ namespace zirn {
 namespace {
 const ConsoleList& listOf(const ConsoleState& console, ConsoleFilter filter) {
   switch (filter) {
-    case ConsoleFilter::sent: return console.Console_data_sent;
-    case ConsoleFilter::received: return console.Console_data_received;
-    case ConsoleFilter::warning: return console.Console_data_warning;
-    case ConsoleFilter::error: return console.Console_data_error;
+    case ConsoleFilter::sent: return console.sent;
+    case ConsoleFilter::received: return console.received;
+    case ConsoleFilter::warning: return console.warning;
+    case ConsoleFilter::error: return console.error;
     case ConsoleFilter::all: break;
   }
-  return console.Console_data_all;
+  return console.all;
 }
 }  // namespace
 
-void chooseConsoleFilter(ConsoleState& console, ConsoleFilter filter) { console.console_filter = filter; }
+void chooseConsoleFilter(ConsoleState& console, ConsoleFilter filter) { console.filter = filter; }
 
-bool consoleFilterShown(const ConsoleState& console, ConsoleFilter filter) { return console.console_filter == filter; }
+bool consoleFilterShown(const ConsoleState& console, ConsoleFilter filter) { return console.filter == filter; }
 
 std::vector<const ConsoleList*> shownConsoleLists(const ConsoleState& console) {
-  return {&listOf(console, console.console_filter)};
+  return {&listOf(console, console.filter)};
 }
 
 }  // namespace zirn

@@ -38,8 +38,8 @@ struct PortScan {
 // Who the connected sensor says it is.
 struct DeviceIdentity {
   std::string id_reply;
-  std::string device_model = kDeviceNotConnected;
-  std::string firmware_version = kDeviceNotConnected;
+  std::string model = kDeviceNotConnected;
+  std::string firmware = kDeviceNotConnected;
   std::string serial_number = kDeviceNotConnected;
 };
 
@@ -166,10 +166,10 @@ struct ViewState {
 
 // The console's lists and the one shown.
 struct ConsoleState {
-  ConsoleList Console_data_all, Console_data_sent, Console_data_received;
-  ConsoleList Console_data_warning, Console_data_error;
-  ConsoleFilter console_filter = ConsoleFilter::all;
-  std::string serial_command_sender_controller;
+  ConsoleList all, sent, received, warning, error;
+  ConsoleFilter filter = ConsoleFilter::all;
+  // What the command entry holds, as the bytes it would send.
+  std::string typed_command;
 };
 
 // The application: where logs go, and the version it shows.

@@ -23,29 +23,29 @@ std::string prefixed(std::string_view prefix, std::string_view text) {
 }  // namespace
 
 void logSent(ConsoleState& console, const std::string& text) {
-  appendTo(console.Console_data_all, console.Console_data_sent, prefixed(kSentPrefix, text));
+  appendTo(console.all, console.sent, prefixed(kSentPrefix, text));
 }
 
 void logWarning(ConsoleState& console, const std::string& text) {
-  appendTo(console.Console_data_all, console.Console_data_warning, prefixed(kWarningPrefix, text));
+  appendTo(console.all, console.warning, prefixed(kWarningPrefix, text));
 }
 
 void logReceived(ConsoleState& console, const std::string& text) {
-  appendTo(console.Console_data_all, console.Console_data_received, prefixed(kReceivedPrefix, text));
+  appendTo(console.all, console.received, prefixed(kReceivedPrefix, text));
 }
 
 void logError(ConsoleState& console, const std::string& text) {
-  appendTo(console.Console_data_all, console.Console_data_error, prefixed(kErrorPrefix, text));
+  appendTo(console.all, console.error, prefixed(kErrorPrefix, text));
 }
 
 void logReceivedLine(ConsoleState& console, std::string line) {
-  appendTo(console.Console_data_all, console.Console_data_received, std::move(line));
+  appendTo(console.all, console.received, std::move(line));
 }
 
 void logErrorLine(ConsoleState& console, std::string line) {
-  appendTo(console.Console_data_all, console.Console_data_error, std::move(line));
+  appendTo(console.all, console.error, std::move(line));
 }
 
-void logInformation(ConsoleState& console, const std::string& text) { console.Console_data_all.append(prefixed(kInformationPrefix, text)); }
+void logInformation(ConsoleState& console, const std::string& text) { console.all.append(prefixed(kInformationPrefix, text)); }
 
 }  // namespace zirn

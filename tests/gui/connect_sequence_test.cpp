@@ -68,8 +68,8 @@ TEST_F(ConnectSequence, AsksInOrderAndFillsTheState) {
   EXPECT_TRUE(session.link.isOpen());
   EXPECT_TRUE(session.link.listening());
   EXPECT_EQ(state.identity.id_reply, "$ID,ZIRN-Motion-T16,2.4.1,ZM160042\r\n");
-  EXPECT_EQ(state.identity.device_model, "ZIRN-Motion-T16");
-  EXPECT_EQ(state.identity.firmware_version, "2.4.1");
+  EXPECT_EQ(state.identity.model, "ZIRN-Motion-T16");
+  EXPECT_EQ(state.identity.firmware, "2.4.1");
   EXPECT_EQ(state.identity.serial_number, "ZM160042");
   EXPECT_EQ(state.settings.state_info_array.size(), 9u);
   EXPECT_EQ(state.settings.odr, 100.0);
@@ -108,8 +108,8 @@ TEST_F(ConnectSequence, AsksInOrderAndFillsTheState) {
   EXPECT_EQ(state.calibration.accel_thetax_text, "1.0");
   EXPECT_EQ(state.calibration.accel_thetaz_text, "0.9995");
   EXPECT_TRUE(state.samples.roll_data_list.empty());
-  EXPECT_EQ(state.console.Console_data_all.back(), testing::kConnectedLine);
-  EXPECT_EQ(countLines(state.console.Console_data_error, testing::kNoAnswerLine), 0);
+  EXPECT_EQ(state.console.all.back(), testing::kConnectedLine);
+  EXPECT_EQ(countLines(state.console.error, testing::kNoAnswerLine), 0);
   EXPECT_TRUE(session.link.connectionCheckStarted());
 }
 
@@ -133,7 +133,7 @@ TEST_F(ConnectSequence, HighSpeedAndOtherFlagTextsFollowTheStateReply) {
   sensor->answer("$GETSTATEINFO\r\n", "$STATEINFO,100,XX,1,?,?,2,2,2\r\n");
   state.scan.port_dropdown_enabled = true;
   connect("COM5");
-  EXPECT_EQ(state.console.Console_data_all.back(), testing::kConnectedLine);
+  EXPECT_EQ(state.console.all.back(), testing::kConnectedLine);
   EXPECT_EQ(state.settings.stream_mode, StreamMode::binary);
   EXPECT_EQ(state.settings.speed_type_label, "kept");
   EXPECT_FALSE(state.settings.mag_usage);
@@ -164,7 +164,7 @@ TEST_F(ConnectSequence, NoneOnlyClearsTheGraphLists) {
   EXPECT_TRUE(state.scan.port_dropdown_enabled);
   EXPECT_FALSE(state.connection.sensor_connected);
   EXPECT_EQ(sensor->opens, 0);
-  EXPECT_EQ(state.console.Console_data_all.size(), 1u);
+  EXPECT_EQ(state.console.all.size(), 1u);
 }
 
 struct BadAnswer {
@@ -186,12 +186,12 @@ TEST_P(ConnectSequenceFails, ClosesThePortAndSaysSo) {
   EXPECT_FALSE(state.connection.sensor_connected);
   EXPECT_FALSE(state.scan.port_dropdown_enabled);
   // No half-read identity is left for the information dialog to show.
-  EXPECT_EQ(state.identity.device_model, kDeviceNotConnected);
-  EXPECT_EQ(state.identity.firmware_version, kDeviceNotConnected);
+  EXPECT_EQ(state.identity.model, kDeviceNotConnected);
+  EXPECT_EQ(state.identity.firmware, kDeviceNotConnected);
   EXPECT_EQ(state.identity.serial_number, kDeviceNotConnected);
-  EXPECT_EQ(countLines(state.console.Console_data_all, testing::kConnectedLine), 0);
-  EXPECT_EQ(state.console.Console_data_all.back(), testing::kNoAnswerLine);
-  EXPECT_EQ(state.console.Console_data_error.back(), testing::kNoAnswerLine);
+  EXPECT_EQ(countLines(state.console.all, testing::kConnectedLine), 0);
+  EXPECT_EQ(state.console.all.back(), testing::kNoAnswerLine);
+  EXPECT_EQ(state.console.error.back(), testing::kNoAnswerLine);
   // Nothing listens: bytes from the sensor go nowhere.
   sensor->feed("$ORI,1,2,3\r\n");
   QTest::qWait(20);
@@ -234,7 +234,7 @@ TEST_F(ConnectSequence, OnlyARefusedAccessIsReportedAsSuch) {
     connect("COM5");
     QObject::disconnect(watch);
     EXPECT_EQ(reported, std::vector<std::string>(c.reports, "COM5"));
-    EXPECT_EQ(state.console.Console_data_all.back(), testing::kNoAnswerLine);
+    EXPECT_EQ(state.console.all.back(), testing::kNoAnswerLine);
     EXPECT_FALSE(state.connection.sensor_connected);
   }
 }
@@ -247,7 +247,7 @@ TEST_F(ConnectSequence, AStateReplyLongerThan60BytesIsCutAndItsTailReadNext) {
   EXPECT_EQ(state.settings.state_info_reply, long_state.substr(0, 60));
   // The range query read the tail first: its field 1 is not a number.
   EXPECT_EQ(state.settings.accel_range_label, "Set Accel Range");
-  EXPECT_EQ(state.console.Console_data_all.back(), testing::kNoAnswerLine);
+  EXPECT_EQ(state.console.all.back(), testing::kNoAnswerLine);
   EXPECT_FALSE(sensor->isOpen());
 }
 
@@ -256,15 +256,15 @@ TEST_F(ConnectSequence, ListensAfterwardsAndLosesTheLinkOnce) {
   connect("COM5");
   state.samples.accX_data_list.append(1.0);
   sensor->dropLink();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return countLines(state.console.Console_data_all, testing::kLostLine) > 0; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return countLines(state.console.all, testing::kLostLine) > 0; }, 2000));
   QTest::qWait(50);
-  EXPECT_EQ(countLines(state.console.Console_data_all, testing::kLostLine), 1);
+  EXPECT_EQ(countLines(state.console.all, testing::kLostLine), 1);
   EXPECT_EQ(state.scan.selected_port_label, "--Sensor Connection Lost--");
   EXPECT_FALSE(state.connection.sensor_connected);
   EXPECT_EQ(state.scan.selected_port_name, "");
   EXPECT_EQ(session.link.portName(), "");
   EXPECT_FALSE(session.link.isOpen());
-  EXPECT_EQ(state.identity.device_model, "--Device Not Connected--");
+  EXPECT_EQ(state.identity.model, "--Device Not Connected--");
   EXPECT_EQ(state.identity.serial_number, "--Device Not Connected--");
   EXPECT_TRUE(state.samples.accX_data_list.empty());
   EXPECT_EQ(sensor->disposes, 1);
@@ -311,7 +311,7 @@ TEST_F(ConnectSequence, ChoosingAgainClosesTheCurrentPortFirst) {
   // The old link failing now is no loss: it was closed on purpose.
   sensor->dropLink();
   QTest::qWait(30);
-  EXPECT_EQ(countLines(state.console.Console_data_all, testing::kLostLine), 0);
+  EXPECT_EQ(countLines(state.console.all, testing::kLostLine), 0);
 }
 
 }  // namespace

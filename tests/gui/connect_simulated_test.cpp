@@ -47,7 +47,7 @@ class SimulatedSensors : public ::testing::Test {
     ASSERT_TRUE(testing::scanAllPorts(window));
     ASSERT_TRUE(testing::choosePort(window, entry));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return state.console.Console_data_all.back() == testing::kConnectedLine || state.console.Console_data_all.back() == testing::kNoAnswerLine; },
+        [&] { return state.console.all.back() == testing::kConnectedLine || state.console.all.back() == testing::kNoAnswerLine; },
         5000));
   }
 
@@ -97,9 +97,9 @@ TEST_F(SimulatedSensors, ChoosingTheSensorReadsItsIdentityAndSettings) {
                      "$SETACCELPARAMS,0.25,-0.5,2,1,1.5,0.75\r\n", "$SETFILTERON,0\r\n"});
   scanAndChoose("ZIRN-Motion-T16 (SIM1)");
 
-  EXPECT_EQ(state.console.Console_data_all.back(), testing::kConnectedLine);
-  EXPECT_EQ(state.identity.device_model, "ZIRN-Motion-T16");
-  EXPECT_EQ(state.identity.firmware_version, "1.4.2");
+  EXPECT_EQ(state.console.all.back(), testing::kConnectedLine);
+  EXPECT_EQ(state.identity.model, "ZIRN-Motion-T16");
+  EXPECT_EQ(state.identity.firmware, "1.4.2");
   EXPECT_EQ(state.identity.serial_number, "ZM16001042");
   EXPECT_EQ(state.settings.odr, 128.0);
   EXPECT_EQ(state.settings.odr_label, "128 Hz");
@@ -135,7 +135,7 @@ TEST_F(SimulatedSensors, TheImuOnlyModelLocksTheAttitudeViews) {
   start({{"SIM2", imuOnly()}});
   state.samples.roll = state.samples.pitch = state.samples.yaw = 45.0;
   scanAndChoose("ZIRN-Motion-T16-KX-M (SIM2)");
-  EXPECT_EQ(state.console.Console_data_all.back(), testing::kConnectedLine);
+  EXPECT_EQ(state.console.all.back(), testing::kConnectedLine);
   EXPECT_EQ(state.identity.serial_number, "ZM16KX00217");
   EXPECT_TRUE(state.view.attitude_graph_locked);
   EXPECT_TRUE(state.view.three_d_view_locked);
@@ -184,12 +184,12 @@ TEST_F(SimulatedSensors, PullingTheCableWhileStreamingIsReportedOnce) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !state.samples.gyroZ_data_list.empty(); }, 2000));
 
   system->unplug("SIM1");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return countLines(state.console.Console_data_all, testing::kLostLine) > 0; }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return countLines(state.console.all, testing::kLostLine) > 0; }, 3000));
   QTest::qWait(300);
-  EXPECT_EQ(countLines(state.console.Console_data_all, testing::kLostLine), 1);
+  EXPECT_EQ(countLines(state.console.all, testing::kLostLine), 1);
   EXPECT_FALSE(state.connection.sensor_connected);
   EXPECT_EQ(state.scan.selected_port_name, "");
-  EXPECT_EQ(state.identity.device_model, "--Device Not Connected--");
+  EXPECT_EQ(state.identity.model, "--Device Not Connected--");
   EXPECT_TRUE(state.samples.gyroZ_data_list.empty());
   QComboBox* combo = testing::portDropDown(window);
   ASSERT_TRUE(QTest::qWaitFor([&] { return combo->placeholderText() == "--Sensor Connection Lost--"; }));
@@ -216,9 +216,9 @@ TEST_F(SimulatedSensors, ASensorThatDoesNotAnswerIsClosedWithAnErrorLine) {
   start({{"SIM4", mute}});
   testing::offerSensor(state, "ZIRN-Motion-T16 (SIM4)", "SIM4");
   ASSERT_TRUE(testing::choosePort(window, "ZIRN-Motion-T16 (SIM4)"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.console.Console_data_all.back() == testing::kNoAnswerLine; }, 5000));
-  EXPECT_EQ(state.console.Console_data_error.back(), testing::kNoAnswerLine);
-  EXPECT_EQ(countLines(state.console.Console_data_all, testing::kConnectedLine), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.console.all.back() == testing::kNoAnswerLine; }, 5000));
+  EXPECT_EQ(state.console.error.back(), testing::kNoAnswerLine);
+  EXPECT_EQ(countLines(state.console.all, testing::kConnectedLine), 0);
   EXPECT_FALSE(state.connection.sensor_connected);
   EXPECT_FALSE(session.link.isOpen());
   EXPECT_TRUE(system->createPort("SIM4")->open());  // nobody holds it any more
@@ -231,7 +231,7 @@ TEST_F(SimulatedSensors, RepliesLongerThanTheReadAreCut) {
   start({{"SIM5", wordy}});
   testing::offerSensor(state, "ZIRN-Motion-T16 (SIM5)", "SIM5");
   ASSERT_TRUE(testing::choosePort(window, "ZIRN-Motion-T16 (SIM5)"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.console.Console_data_all.back() == testing::kNoAnswerLine; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.console.all.back() == testing::kNoAnswerLine; }, 5000));
   EXPECT_EQ(state.identity.id_reply, "$ID,ZIRN-Motion-T16,1.4.2,ZM16001042,0,0,0,0,0,0,0,0,0,0,0,0");
   // The connection failed, so no identity of it is kept.
   EXPECT_EQ(state.identity.serial_number, kDeviceNotConnected);
@@ -239,7 +239,7 @@ TEST_F(SimulatedSensors, RepliesLongerThanTheReadAreCut) {
   // its fields are not the state's: the rate reads as 0 and is refused.
   EXPECT_EQ(state.settings.state_info_reply.size(), 60u);
   EXPECT_EQ(state.settings.state_info_reply.rfind(",0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n$STATEINFO,", 0), 0u);
-  EXPECT_EQ(countLines(state.console.Console_data_all, testing::kConnectedLine), 0);
+  EXPECT_EQ(countLines(state.console.all, testing::kConnectedLine), 0);
   EXPECT_FALSE(session.link.isOpen());
 }
 

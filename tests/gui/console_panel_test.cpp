@@ -110,18 +110,18 @@ TEST(ConsolePanel, FiltersAreExclusiveAndAClickedTickStays) {
   QTest::mouseClick(p.filter(4), Qt::LeftButton);
   EXPECT_TRUE(p.filter(4)->isChecked());
   EXPECT_FALSE(p.filter(0)->isChecked());
-  EXPECT_EQ(p.state.console.console_filter, ConsoleFilter::error);
-  EXPECT_NE(p.state.console.console_filter, ConsoleFilter::all);
+  EXPECT_EQ(p.state.console.filter, ConsoleFilter::error);
+  EXPECT_NE(p.state.console.filter, ConsoleFilter::all);
   EXPECT_EQ(p.rows(), (QStringList{" ", "E > Data Corrupted!"}));
 
   QTest::mouseClick(p.filter(4), Qt::LeftButton);
   EXPECT_TRUE(p.filter(4)->isChecked());
-  EXPECT_EQ(p.state.console.console_filter, ConsoleFilter::error);
+  EXPECT_EQ(p.state.console.filter, ConsoleFilter::error);
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(p.filter(i)->isChecked()) << i;
 
   QTest::mouseClick(p.filter(1), Qt::LeftButton);
-  EXPECT_EQ(p.state.console.console_filter, ConsoleFilter::sent);
-  EXPECT_NE(p.state.console.console_filter, ConsoleFilter::error);
+  EXPECT_EQ(p.state.console.filter, ConsoleFilter::sent);
+  EXPECT_NE(p.state.console.filter, ConsoleFilter::error);
   EXPECT_EQ(p.rows(), QStringList{" "});
 }
 
@@ -146,15 +146,15 @@ TEST(ConsolePanel, FilterBoxesChangedWithoutAClickApplyTheirFilter) {
     Panel p;
     logError(p.state.console, "Data Corrupted!\r\n");
     way.change(p.filter(4));
-    EXPECT_EQ(p.state.console.console_filter, ConsoleFilter::error);
-    EXPECT_NE(p.state.console.console_filter, ConsoleFilter::all);
+    EXPECT_EQ(p.state.console.filter, ConsoleFilter::error);
+    EXPECT_NE(p.state.console.filter, ConsoleFilter::all);
     EXPECT_FALSE(p.filter(0)->isChecked());
     EXPECT_EQ(p.rows(), (QStringList{" ", "E > Data Corrupted!"}));
 
     // Clearing the ticked box would show no list: it stays ticked.
     way.change(p.filter(4));
     EXPECT_TRUE(p.filter(4)->isChecked());
-    EXPECT_EQ(p.state.console.console_filter, ConsoleFilter::error);
+    EXPECT_EQ(p.state.console.filter, ConsoleFilter::error);
     EXPECT_EQ(p.rows(), (QStringList{" ", "E > Data Corrupted!"}));
   }
 }
@@ -191,7 +191,7 @@ TEST(ConsolePanel, TypedLineReachesTheSensorAndShowsOnTheNextRefresh) {
 
   EXPECT_EQ(p.entry()->text(), "");
   EXPECT_TRUE(p.entry()->hasFocus());
-  EXPECT_EQ(p.state.console.serial_command_sender_controller, "");
+  EXPECT_EQ(p.state.console.typed_command, "");
   QSignalSpy tick(timer, &QTimer::timeout);
   ASSERT_TRUE(tick.wait(1000));
   EXPECT_EQ(p.rows().last(), "H > $SETODR,64,64");
@@ -211,7 +211,7 @@ TEST(ConsolePanel, TypedLineWithThePortClosedIsDiscarded) {
   p.panel.refresh();
   EXPECT_EQ(p.entry()->text(), "");
   EXPECT_EQ(p.rows(), QStringList{" "});
-  EXPECT_EQ(p.state.console.Console_data_sent.size(), 1u);
+  EXPECT_EQ(p.state.console.sent.size(), 1u);
 }
 
 TEST(ConsolePanel, UpAndDownWalkThroughThisRunsCommands) {
@@ -219,7 +219,7 @@ TEST(ConsolePanel, UpAndDownWalkThroughThisRunsCommands) {
   p.type("$GETID");
   p.type("$GO");
   QTest::keyClicks(p.entry(), "$ST");
-  EXPECT_EQ(p.state.console.serial_command_sender_controller, "$ST");
+  EXPECT_EQ(p.state.console.typed_command, "$ST");
 
   const std::pair<Qt::Key, const char*> walk[] = {
       {Qt::Key_Up, "$GO"}, {Qt::Key_Up, "$GETID"}, {Qt::Key_Up, "$GETID"},
@@ -319,7 +319,7 @@ TEST(ConsolePanel, ScrolledUpReaderKeepsTheirPlaceWhileLinesArrive) {
   before = p.topRow();
   fill(p.state, 7);  // the seven oldest lines go
   p.panel.refresh();
-  ASSERT_EQ(p.state.console.Console_data_all.front(), "I > line 6\r\n");
+  ASSERT_EQ(p.state.console.all.front(), "I > line 6\r\n");
   EXPECT_EQ(p.topRow(), before);
   EXPECT_FALSE(p.log()->atBottom());
 }

@@ -58,7 +58,7 @@ TEST_F(DesktopIdentity, WindowsAndDialogsCarryTheAppIconAndTheDesktopFileIsNamed
 }
 
 bool streaming(const AppState& state) {
-  return std::any_of(state.console.Console_data_all.begin(), state.console.Console_data_all.end(),
+  return std::any_of(state.console.all.begin(), state.console.all.end(),
                      [](const std::string& line) { return line.rfind("M > ", 0) == 0; });
 }
 
@@ -73,7 +73,7 @@ TEST(DemoStreaming, ScansConnectsToTheFirstSensorAndStreams) {
   bool asked = false;
   startDemoStreaming(window, [&] {
     asked = true;
-    return std::count(state.console.Console_data_all.begin(), state.console.Console_data_all.end(), testing::kConnectedLine) == 1;
+    return std::count(state.console.all.begin(), state.console.all.end(), testing::kConnectedLine) == 1;
   });
   ASSERT_TRUE(QTest::qWaitFor([&] { return streaming(state); }, 20000));
   EXPECT_TRUE(asked);

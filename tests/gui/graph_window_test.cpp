@@ -109,7 +109,7 @@ class GraphsAt1024Hz : public ::testing::Test {
     ASSERT_EQ(window.size(), QSize(1920, 1080));
     ASSERT_TRUE(testing::scanAllPorts(window));
     ASSERT_TRUE(testing::choosePort(window, "ZIRN-Motion-T16 (SIM1)"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state.console.Console_data_all.back() == testing::kConnectedLine; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.console.all.back() == testing::kConnectedLine; }, 5000));
     ASSERT_EQ(state.settings.odr, 1024);
     // The AHRS model shows all three panels side by side.
     ASSERT_TRUE(state.view.show_attitude_graph && state.view.show_inertial_graph && state.view.show_three_d_view);

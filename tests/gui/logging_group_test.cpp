@@ -156,8 +156,8 @@ TEST_F(LoggingGroupTest, LoggingErrorsReachTheConsole) {
   ASSERT_TRUE(QDir(root.path() + "/ZIRN Device Manager").removeRecursively());
   logger.appendSample(LogSample{std::chrono::system_clock::now()});
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return testing::countLines(state.console.Console_data_error, "E > Logging Error.\r\n") == 1; }));
-  EXPECT_EQ(testing::countLines(state.console.Console_data_all, "E > Logging Error.\r\n"), 1);
+      [&] { return testing::countLines(state.console.error, "E > Logging Error.\r\n") == 1; }));
+  EXPECT_EQ(testing::countLines(state.console.all, "E > Logging Error.\r\n"), 1);
 }
 
 TEST(LoggingIcons, TheGroupsGlyphsAreInTheIconFont) {

@@ -65,7 +65,7 @@ TEST_P(LoggingWhileStreaming, WritesOneRowPerSampleSent) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(testing::scanAllPorts(window));
   ASSERT_TRUE(testing::choosePort(window, "ZIRN-Motion-T16 (SIM1)"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.console.Console_data_all.back() == testing::kConnectedLine; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.console.all.back() == testing::kConnectedLine; }, 5000));
 
   QTest::mouseClick(testing::button(window, "start_logging_button"), Qt::LeftButton);
   QTest::mouseClick(testing::button(window, "GO_button"), Qt::LeftButton);

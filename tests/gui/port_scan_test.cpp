@@ -128,7 +128,7 @@ TEST_F(PortScan, ChoosingTheFoundSensorConnectsAndDisablesTheDropDown) {
   QComboBox* combo = testing::portDropDown(window);
   ASSERT_TRUE(QTest::qWaitFor([&] { return combo->isEnabled(); }));
   ASSERT_TRUE(testing::choosePort(window, "ZIRN-Motion-T16 (COM5)"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.console.Console_data_all.back() == testing::kConnectedLine; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.console.all.back() == testing::kConnectedLine; }));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !combo->isEnabled(); }));
   EXPECT_EQ(combo->placeholderText(), "ZIRN-Motion-T16 (COM5)");
   EXPECT_EQ(combo->currentIndex(), -1);
@@ -172,7 +172,7 @@ TEST_F(PortScan, ScrollingOrArrowsOverTheClosedBoxConnectNothing) {
   scrollAndKeyOverTheClosedBox(combo);
   QTest::qWait(100);
   EXPECT_EQ(ahrs->opens + imu->opens, opens);
-  EXPECT_EQ(testing::countLines(state.console.Console_data_all, testing::kConnectedLine), 0);
+  EXPECT_EQ(testing::countLines(state.console.all, testing::kConnectedLine), 0);
   EXPECT_TRUE(state.scan.port_dropdown_enabled);
   EXPECT_TRUE(combo->isEnabled());
   EXPECT_EQ(combo->placeholderText(), "Choose COM Port");
@@ -183,7 +183,7 @@ TEST_F(PortScan, ScrollingOrArrowsOverTheClosedBoxConnectNothing) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }));
   combo->view()->setCurrentIndex(combo->model()->index(1, 0));
   QTest::keyClick(combo->view(), Qt::Key_Return);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.console.Console_data_all.back() == testing::kConnectedLine; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.console.all.back() == testing::kConnectedLine; }));
   EXPECT_EQ(state.scan.selected_port_name, "COM6");
   EXPECT_EQ(imu->opens, 2);
 }
@@ -192,13 +192,13 @@ TEST_F(PortScan, ScanningWhileConnectedEndsTheConnectionFirst) {
   auto ahrs = sensorOn("COM5", "ZIRN-Motion-T16");
   ASSERT_TRUE(testing::scanAllPorts(window));
   ASSERT_TRUE(testing::choosePort(window, "ZIRN-Motion-T16 (COM5)"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.console.Console_data_all.back() == testing::kConnectedLine; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.console.all.back() == testing::kConnectedLine; }));
   QTest::mouseClick(testing::button(window, "GO_button"), Qt::LeftButton);
   state.samples.accX_data_list.append(0.5);
-  const std::string last_before = state.console.Console_data_all.back();
+  const std::string last_before = state.console.all.back();
 
   ASSERT_TRUE(testing::scanAllPorts(window));
-  EXPECT_EQ(testing::linesAfter(state.console.Console_data_all, last_before), std::vector<std::string>{testing::kEndedLine});
+  EXPECT_EQ(testing::linesAfter(state.console.all, last_before), std::vector<std::string>{testing::kEndedLine});
   EXPECT_EQ(state.connection.GO_color, colours::white);
   EXPECT_EQ(state.connection.STOP_color, colours::red);
   EXPECT_EQ(state.settings.odr_label, "Set ODR");
@@ -210,13 +210,13 @@ TEST_F(PortScan, ScanningWhileConnectedEndsTheConnectionFirst) {
   EXPECT_EQ(state.scan.selected_port_name, "");
   EXPECT_EQ(session.link.portName(), "");
   EXPECT_FALSE(session.link.isOpen());
-  EXPECT_EQ(state.identity.device_model, "--Device Not Connected--");
+  EXPECT_EQ(state.identity.model, "--Device Not Connected--");
   EXPECT_EQ(state.samples.accX_data_list.size(), 1u);  // a scan leaves the graphs alone
   EXPECT_EQ(state.scan.selected_port_label, "Choose COM Port");
   // The closed link failing later is no loss.
   ahrs->dropLink();
   QTest::qWait(30);
-  EXPECT_EQ(testing::countLines(state.console.Console_data_all, testing::kLostLine), 0);
+  EXPECT_EQ(testing::countLines(state.console.all, testing::kLostLine), 0);
 }
 
 TEST_F(PortScan, TheProgressDialogKeepsDrawingItsDotsWhileAPortIsRead) {

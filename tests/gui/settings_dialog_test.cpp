@@ -53,7 +53,7 @@ class SettingsDialogTest : public ::testing::Test {
     combo->setCurrentIndex(index);
     emit combo->activated(index);
   }
-  int sentLines() const { return int(state.console.Console_data_sent.appends()); }
+  int sentLines() const { return int(state.console.sent.appends()); }
 
   testing::FastWorkflowClock clock;
   std::shared_ptr<testing::ScriptedPortSystem> ports = std::make_shared<testing::ScriptedPortSystem>();
@@ -242,23 +242,23 @@ TEST_F(SettingsDialogTest, TheImuOnlyModelRefusesAttitudeTypesWithOneWarningEach
   ASSERT_NE(d, nullptr);
   QTest::mouseClick(outputType(*d, "ORI"), Qt::LeftButton);
   EXPECT_FALSE(state.settings.selected_output_data_types[1]);
-  EXPECT_EQ(testing::countLines(state.console.Console_data_all, "W > This Feature is for AHRS Models Only!\r\n"), 1);
-  EXPECT_EQ(state.console.Console_data_warning.appends(), 1u);
+  EXPECT_EQ(testing::countLines(state.console.all, "W > This Feature is for AHRS Models Only!\r\n"), 1);
+  EXPECT_EQ(state.console.warning.appends(), 1u);
   EXPECT_EQ(state.settings.output_types_label, "IMU ");
   QTest::mouseClick(outputType(*d, "DQ"), Qt::LeftButton);  // not restricted
   EXPECT_TRUE(state.settings.selected_output_data_types[4]);
-  EXPECT_EQ(state.console.Console_data_warning.appends(), 1u);
+  EXPECT_EQ(state.console.warning.appends(), 1u);
   QTest::keyClick(d, Qt::Key_Escape);
 
   // ORI set before (as the sensor reported it): pressing IMU clears it.
-  const std::size_t warnings_before = state.console.Console_data_warning.appends();
+  const std::size_t warnings_before = state.console.warning.appends();
   state.settings.selected_output_data_types = {true, true, false, false, false, false};
   d = openSettings();
   ASSERT_NE(d, nullptr);
   QTest::mouseClick(outputType(*d, "IMU"), Qt::LeftButton);
   EXPECT_EQ(state.settings.selected_output_data_types, (std::vector<bool>{false, false, false, false, false, false}));
-  EXPECT_EQ(state.console.Console_data_warning.appends() - warnings_before, 1u);
-  EXPECT_EQ(state.console.Console_data_warning.back(), "W > This Feature is for AHRS Models Only!\r\n");
+  EXPECT_EQ(state.console.warning.appends() - warnings_before, 1u);
+  EXPECT_EQ(state.console.warning.back(), "W > This Feature is for AHRS Models Only!\r\n");
 }
 
 TEST_F(SettingsDialogTest, SaveWithoutASensorLogsEveryCommandAndWritesNothing) {
@@ -275,7 +275,7 @@ TEST_F(SettingsDialogTest, SaveWithoutASensorLogsEveryCommandAndWritesNothing) {
   QTest::mouseClick(button(*d, "settings_save_button"), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !openDialog(window, "Settings_container"); }));
   // The list starts with its blank line.
-  const std::vector<std::string> sent(state.console.Console_data_sent.begin() + 1, state.console.Console_data_sent.end());
+  const std::vector<std::string> sent(state.console.sent.begin() + 1, state.console.sent.end());
   EXPECT_EQ(sent, (std::vector<std::string>{"H > $SETODR,34,34\r\n", "H > $SETMAGUSE,1\r\n", "H > $SETACCELUSE,1\r\n",
                                             "H > $SETFILTERON,1\r\n", "H > $SETOUTCONF,0,0\r\n",
                                             "H > $SETACCELRANGE,30\r\n", "H > $SETGYRORANGE,4000\r\n"}));
@@ -320,17 +320,17 @@ TEST_F(SettingsDialogTest, InformationDialogWithAndWithoutASensor) {
   QTest::mouseClick(button(*d, "device_information_done_button"), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !openDialog(window, "device_information_dialog"); }));
 
-  state.identity.device_model = "ZIRN-Motion-T16";
-  state.identity.firmware_version = "2.4.1";
+  state.identity.model = "ZIRN-Motion-T16";
+  state.identity.firmware = "2.4.1";
   state.identity.serial_number = "ZM16001042";
   d = openInformation();
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->findChild<QLabel*>("device_information_text")->text(),
             "Device Model: ZIRN-Motion-T16\r\nFirmware Version: 2.4.1\r\nSerial Number: ZM16001042");
   // Composed at opening: a later change does not show.
-  state.identity.device_model = kDeviceNotConnected;
+  state.identity.model = kDeviceNotConnected;
   EXPECT_TRUE(d->findChild<QLabel*>("device_information_text")->text().startsWith("Device Model: ZIRN-Motion-T16"));
-  EXPECT_EQ(state.console.Console_data_sent.appends(), 0u);
+  EXPECT_EQ(state.console.sent.appends(), 0u);
 }
 
 }  // namespace

@@ -33,12 +33,12 @@ TEST(UpdateButtonWithSensor, StopsTheStreamUnloggedWhileTheWindowKeepsDrawing) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(testing::scanAllPorts(window));
   ASSERT_TRUE(testing::choosePort(window, "ZIRN-Motion-T16 (SIM1)"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.console.Console_data_all.back() == testing::kConnectedLine; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.console.all.back() == testing::kConnectedLine; }, 5000));
   QAbstractButton* go = testing::button(window, "GO_button");
   QTest::mouseClick(go, Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return state.samples.accX_data_list.size() >= 5; }, 3000));
   ASSERT_TRUE(system->streaming("SIM1"));
-  const auto sent_lines = state.console.Console_data_sent.appends();
+  const auto sent_lines = state.console.sent.appends();
   const auto commands = system->counters("SIM1").recent_commands.size();
 
   // The event loop's longest pause while the button's work runs.
@@ -59,8 +59,8 @@ TEST(UpdateButtonWithSensor, StopsTheStreamUnloggedWhileTheWindowKeepsDrawing) {
   const auto sent = system->counters("SIM1").recent_commands;
   ASSERT_GT(sent.size(), commands);
   EXPECT_EQ(sent.back(), "$STOP");
-  EXPECT_EQ(state.console.Console_data_sent.appends(), sent_lines);
-  EXPECT_EQ(testing::countLines(state.console.Console_data_all, "H > $STOP\r\n"), 0);
+  EXPECT_EQ(state.console.sent.appends(), sent_lines);
+  EXPECT_EQ(testing::countLines(state.console.all, "H > $STOP\r\n"), 0);
   // GO keeps its colour: only the stream was stopped.
   EXPECT_EQ(testing::iconColour(go), QColor::fromRgba(colours::green));
   // The read of up to a second runs off the UI thread. A loose bound, as

@@ -61,15 +61,15 @@ class SettingsOverPty : public ::testing::Test {
     connect();
   }
   void connect() {
-    const std::size_t before = testing::countLines(state.console.Console_data_all, testing::kConnectedLine);
-    ASSERT_TRUE(testing::choosePort(window, sensor->entry(state.identity.device_model == kDeviceNotConnected
+    const std::size_t before = testing::countLines(state.console.all, testing::kConnectedLine);
+    ASSERT_TRUE(testing::choosePort(window, sensor->entry(state.identity.model == kDeviceNotConnected
                                                               ? std::string("ZIRN-Motion-T16")
-                                                              : state.identity.device_model)));
+                                                              : state.identity.model)));
     // A liveness bound: the connect's fixed waits take seconds more on a loaded machine.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return std::size_t(testing::countLines(state.console.Console_data_all, testing::kConnectedLine)) > before; },
+        [&] { return std::size_t(testing::countLines(state.console.all, testing::kConnectedLine)) > before; },
         15000))
-        << "last console line: " << state.console.Console_data_all.back();
+        << "last console line: " << state.console.all.back();
   }
   void streamUntilSamples() {
     QTest::mouseClick(testing::button(window, "GO_button"), Qt::LeftButton);
@@ -233,13 +233,13 @@ TEST_F(SettingsOverPty, TheImuOnlyModelRefusesOriWithOneWarning) {
   sensor = std::make_unique<PluggedSensor>(options);
   ASSERT_TRUE(testing::scanAllPorts(window));
   ASSERT_TRUE(testing::choosePort(window, sensor->entry("ZIRN-Motion-T16-KX-M")));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return testing::countLines(state.console.Console_data_all, testing::kConnectedLine) > 0; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return testing::countLines(state.console.all, testing::kConnectedLine) > 0; }, 5000));
   ASSERT_TRUE(state.view.attitude_graph_locked);
   QDialog* d = openSettings();
   ASSERT_NE(d, nullptr);
   QTest::mouseClick(d->findChild<QAbstractButton*>("output_type_ORI_button"), Qt::LeftButton);
   EXPECT_FALSE(state.settings.selected_output_data_types[1]);
-  EXPECT_EQ(testing::countLines(state.console.Console_data_all, "W > This Feature is for AHRS Models Only!\r\n"), 1);
+  EXPECT_EQ(testing::countLines(state.console.all, "W > This Feature is for AHRS Models Only!\r\n"), 1);
   ASSERT_NO_FATAL_FAILURE(saveAndWait(*d));
   EXPECT_EQ(sentLines()[4], "$SETOUTCONF,0,1\r\n");
 }

@@ -39,10 +39,10 @@ class TopBarOverPty : public ::testing::Test {
   void failToConnect(const std::string& port) {
     const std::string label = "ZIRN-Motion-T16 (" + port + ")";
     testing::offerSensor(state, label, port);
-    const int failures = countLines(state.console.Console_data_all, testing::kNoAnswerLine);
+    const int failures = countLines(state.console.all, testing::kNoAnswerLine);
     ASSERT_TRUE(testing::choosePort(window, QString::fromStdString(label)));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return countLines(state.console.Console_data_all, testing::kNoAnswerLine) == failures + 1; }, 5000));
+        [&] { return countLines(state.console.all, testing::kNoAnswerLine) == failures + 1; }, 5000));
   }
 
   QDialog* accessDialog() { return testing::openDialog(window, "port_access_dialog"); }
@@ -50,7 +50,7 @@ class TopBarOverPty : public ::testing::Test {
   void connectTo(const QString& entry) {
     ASSERT_TRUE(testing::choosePort(window, entry));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return state.console.Console_data_all.back() == testing::kConnectedLine || state.console.Console_data_all.back() == testing::kNoAnswerLine; },
+        [&] { return state.console.all.back() == testing::kConnectedLine || state.console.all.back() == testing::kNoAnswerLine; },
         5000));
   }
 
@@ -87,7 +87,7 @@ TEST_F(TopBarOverPty, AScanListsTheSensorButNeitherAnotherModelNorASilentPort) {
 TEST_F(TopBarOverPty, ConnectThenGoStreamsUntilTheCableIsPulled) {
   ASSERT_TRUE(testing::scanAllPorts(window));
   connectTo(ahrs->entry("ZIRN-Motion-T16"));
-  ASSERT_EQ(state.console.Console_data_all.back(), testing::kConnectedLine);
+  ASSERT_EQ(state.console.all.back(), testing::kConnectedLine);
   EXPECT_EQ(state.identity.serial_number, "ZM16001042");
   EXPECT_EQ(state.settings.odr_label, "51.2 Hz");
   EXPECT_EQ(state.view.graph_timer_min, -5.0);
@@ -96,12 +96,12 @@ TEST_F(TopBarOverPty, ConnectThenGoStreamsUntilTheCableIsPulled) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return state.samples.magX_data_list.size() >= 3 && state.samples.yaw_data_list.size() >= 3; }, 3000));
 
   ahrs->unplug();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return countLines(state.console.Console_data_all, testing::kLostLine) > 0; }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return countLines(state.console.all, testing::kLostLine) > 0; }, 3000));
   QTest::qWait(600);  // longer than the reader's wait: a second report would be in by now
-  EXPECT_EQ(countLines(state.console.Console_data_all, testing::kLostLine), 1);
+  EXPECT_EQ(countLines(state.console.all, testing::kLostLine), 1);
   EXPECT_FALSE(state.connection.sensor_connected);
   EXPECT_TRUE(state.samples.magX_data_list.empty());
-  EXPECT_EQ(state.identity.device_model, "--Device Not Connected--");
+  EXPECT_EQ(state.identity.model, "--Device Not Connected--");
   QComboBox* combo = testing::portDropDown(window);
   ASSERT_TRUE(QTest::qWaitFor([&] { return combo->placeholderText() == "--Sensor Connection Lost--"; }));
   EXPECT_FALSE(combo->isEnabled());
@@ -122,8 +122,8 @@ TEST_F(TopBarOverPty, APortThatNeverAnswersIsClosedWithAnErrorLine) {
   VirtualTty silent;
   testing::offerSensor(state, "ZIRN-Motion-T16 (" + silent.name() + ")", silent.name());
   connectTo(QString::fromStdString(state.scan.selectableports[0]));
-  EXPECT_EQ(state.console.Console_data_all.back(), testing::kNoAnswerLine);
-  EXPECT_EQ(state.console.Console_data_error.back(), testing::kNoAnswerLine);
+  EXPECT_EQ(state.console.all.back(), testing::kNoAnswerLine);
+  EXPECT_EQ(state.console.error.back(), testing::kNoAnswerLine);
   EXPECT_FALSE(session.link.isOpen());
   EXPECT_FALSE(state.connection.sensor_connected);
   EXPECT_EQ(silent.receive(100, 50), "$STOP\r\n$GETID\r\n");
@@ -138,9 +138,9 @@ TEST_F(TopBarOverPty, APortTheUserMayNotOpenExplainsTheDialoutGroupOncePerRun) {
   locked.refuseAccess();
   failToConnect(locked.name());
   // The console says what it says for any failed connect, and nothing more.
-  EXPECT_EQ(state.console.Console_data_all.back(), testing::kNoAnswerLine);
-  EXPECT_EQ(state.console.Console_data_error.back(), testing::kNoAnswerLine);
-  EXPECT_EQ(countLines(state.console.Console_data_error, testing::kNoAnswerLine), 1);
+  EXPECT_EQ(state.console.all.back(), testing::kNoAnswerLine);
+  EXPECT_EQ(state.console.error.back(), testing::kNoAnswerLine);
+  EXPECT_EQ(countLines(state.console.error, testing::kNoAnswerLine), 1);
   EXPECT_FALSE(state.connection.sensor_connected);
   QDialog* dialog = accessDialog();
   ASSERT_NE(dialog, nullptr);
@@ -155,7 +155,7 @@ TEST_F(TopBarOverPty, APortTheUserMayNotOpenExplainsTheDialoutGroupOncePerRun) {
   failToConnect(locked.name());
   QTest::qWait(50);
   EXPECT_EQ(accessDialog(), nullptr);
-  EXPECT_EQ(countLines(state.console.Console_data_error, testing::kNoAnswerLine), 2);
+  EXPECT_EQ(countLines(state.console.error, testing::kNoAnswerLine), 2);
   EXPECT_TRUE(window.findChildren<QDialog*>("port_access_dialog").isEmpty());
 }
 
@@ -166,7 +166,7 @@ TEST_F(TopBarOverPty, APortThatVanishedIsNoAccessMatter) {
     vanished = gone.name();
   }
   failToConnect(vanished);
-  EXPECT_EQ(state.console.Console_data_all.back(), testing::kNoAnswerLine);
+  EXPECT_EQ(state.console.all.back(), testing::kNoAnswerLine);
   QTest::qWait(50);
   EXPECT_EQ(accessDialog(), nullptr);
 
@@ -185,7 +185,7 @@ TEST_F(TopBarOverPty, AScanPastPortsTheUserMayNotOpenExplainsOnceAndFindsTheSens
   EXPECT_EQ(state.scan.selectableportsCOM, std::vector<std::string>{ahrs->device.name()});
   EXPECT_NE(accessDialog(), nullptr);
   EXPECT_EQ(window.findChildren<QDialog*>("port_access_dialog").size(), 1);
-  EXPECT_EQ(countLines(state.console.Console_data_error, testing::kNoAnswerLine), 0);
+  EXPECT_EQ(countLines(state.console.error, testing::kNoAnswerLine), 0);
 }
 
 }  // namespace

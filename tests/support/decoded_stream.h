@@ -31,7 +31,7 @@ inline void PrintTo(const DecodedStream& d, std::ostream* os) {
 
 inline int corruptionLines(const AppState& state) {
   int n = 0;
-  for (const auto& line : state.console.Console_data_error) n += line == "E > Data Corrupted!\r\n";
+  for (const auto& line : state.console.error) n += line == "E > Data Corrupted!\r\n";
   return n;
 }
 

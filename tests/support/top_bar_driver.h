@@ -96,9 +96,9 @@ inline void offerSensor(AppState& state, const std::string& label, const std::st
 // to the end line and nothing after it, no loss was reported, and Go / Stop
 // show the stopped state.
 inline void expectEndedByScan(const AppState& state) {
-  EXPECT_EQ(countLines(state.console.Console_data_all, kEndedLine), 1);
-  EXPECT_EQ(linesAfter(state.console.Console_data_all, kEndedLine), std::vector<std::string>{});
-  EXPECT_EQ(countLines(state.console.Console_data_all, kLostLine), 0);
+  EXPECT_EQ(countLines(state.console.all, kEndedLine), 1);
+  EXPECT_EQ(linesAfter(state.console.all, kEndedLine), std::vector<std::string>{});
+  EXPECT_EQ(countLines(state.console.all, kLostLine), 0);
   EXPECT_EQ(state.connection.GO_color, colours::white);
   EXPECT_EQ(state.connection.STOP_color, colours::red);
   EXPECT_EQ(state.settings.odr_label, "Set ODR");

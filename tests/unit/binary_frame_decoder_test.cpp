@@ -55,7 +55,7 @@ TEST_P(BinaryFrameDecoding, FindsEveryPacketInTheStream) {
   const auto enabled = static_cast<OutputTypeMask>(maskFromOutputTypes(state.settings.selected_output_data_types));
   EXPECT_EQ(decodeChunks(state, decoder, StreamMode::binary, c.chunks, enabled), c.expected());
   EXPECT_EQ(decoder.binary().waitingBytes(), c.waiting);
-  EXPECT_EQ(state.console.Console_data_received.size(), 1 + c.chunks.size());  // one "M > " line per chunk
+  EXPECT_EQ(state.console.received.size(), 1 + c.chunks.size());  // one "M > " line per chunk
   EXPECT_TRUE(state.samples.temperature_data_list.empty());
 }
 
@@ -178,10 +178,10 @@ TEST(BinaryFrameDecoder, LogsEachChunkAsItsByteValues) {
   StreamDecoder decoder;
   decodeBinary(state, decoder, std::string("\x02\0\0", 3));
   decodeBinary(state, decoder, std::string("\0\xff", 2));
-  ASSERT_EQ(state.console.Console_data_received.size(), 3u);
-  EXPECT_EQ(state.console.Console_data_received[1], "M > [2, 0, 0]\r\n");
-  EXPECT_EQ(state.console.Console_data_received[2], "M > [0, 255]\r\n");
-  EXPECT_EQ(state.console.Console_data_all.back(), "M > [0, 255]\r\n");
+  ASSERT_EQ(state.console.received.size(), 3u);
+  EXPECT_EQ(state.console.received[1], "M > [2, 0, 0]\r\n");
+  EXPECT_EQ(state.console.received[2], "M > [0, 255]\r\n");
+  EXPECT_EQ(state.console.all.back(), "M > [0, 255]\r\n");
 }
 
 TEST(BinaryFrameDecoder, LogsEveryByteValueInDecimal) {
@@ -194,9 +194,9 @@ TEST(BinaryFrameDecoder, LogsEveryByteValueInDecimal) {
     expected += std::to_string(b) + (b < 255 ? ", " : "]\r\n");
   }
   decodeBinary(state, decoder, chunk);
-  EXPECT_EQ(state.console.Console_data_received[1], expected);
+  EXPECT_EQ(state.console.received[1], expected);
   decodeBinary(state, decoder, std::string(1, '\x7b'));
-  EXPECT_EQ(state.console.Console_data_received[2], "M > [123]\r\n");
+  EXPECT_EQ(state.console.received[2], "M > [123]\r\n");
 }
 
 TEST(BinaryFrameDecoder, EachPacketIsASampleAnnouncedAfterItWasStored) {

@@ -9,9 +9,9 @@ namespace {
 
 TEST(ConsoleFilter, StartsOnTheAllList) {
   AppState state;
-  EXPECT_EQ(state.console.console_filter, ConsoleFilter::all);
+  EXPECT_EQ(state.console.filter, ConsoleFilter::all);
   for (ConsoleFilter f : kConsoleFilters) EXPECT_EQ(consoleFilterShown(state.console, f), f == ConsoleFilter::all);
-  EXPECT_EQ(shownConsoleLists(state.console), std::vector<const ConsoleList*>{&state.console.Console_data_all});
+  EXPECT_EQ(shownConsoleLists(state.console), std::vector<const ConsoleList*>{&state.console.all});
 }
 
 TEST(ConsoleFilter, EveryChoiceLeavesExactlyThatFilterSet) {
@@ -30,11 +30,11 @@ TEST(ConsoleFilter, ShowsTheChosenCategoryList) {
   AppState state;
   logError(state.console, "Data Corrupted!\r\n");
   const std::pair<ConsoleFilter, const ConsoleList*> expected[] = {
-      {ConsoleFilter::sent, &state.console.Console_data_sent},
-      {ConsoleFilter::received, &state.console.Console_data_received},
-      {ConsoleFilter::warning, &state.console.Console_data_warning},
-      {ConsoleFilter::error, &state.console.Console_data_error},
-      {ConsoleFilter::all, &state.console.Console_data_all},
+      {ConsoleFilter::sent, &state.console.sent},
+      {ConsoleFilter::received, &state.console.received},
+      {ConsoleFilter::warning, &state.console.warning},
+      {ConsoleFilter::error, &state.console.error},
+      {ConsoleFilter::all, &state.console.all},
   };
   for (auto [filter, list] : expected) {
     chooseConsoleFilter(state.console, filter);
@@ -47,7 +47,7 @@ TEST(ConsoleFilter, OneListIsShownWhateverWasChosenBefore) {
   AppState state;
   chooseConsoleFilter(state.console, ConsoleFilter::error);
   chooseConsoleFilter(state.console, ConsoleFilter::sent);
-  EXPECT_EQ(shownConsoleLists(state.console), std::vector<const ConsoleList*>{&state.console.Console_data_sent});
+  EXPECT_EQ(shownConsoleLists(state.console), std::vector<const ConsoleList*>{&state.console.sent});
 }
 
 }  // namespace

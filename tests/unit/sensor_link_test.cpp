@@ -34,19 +34,19 @@ TEST(SensorLink, SendWritesOnlyToAnOpenPortButAlwaysLogs) {
   Linked l;
   l.link.send("$GO\r\n");
   EXPECT_TRUE(l.port->writes().empty());
-  EXPECT_EQ(l.state.console.Console_data_sent.back(), "H > $GO\r\n");
+  EXPECT_EQ(l.state.console.sent.back(), "H > $GO\r\n");
 
   l.open();
   l.link.send("$STOP\r\n");
   EXPECT_EQ(l.port->writes(), std::vector<std::string>{"$STOP\r\n"});
-  EXPECT_EQ(l.state.console.Console_data_all.back(), "H > $STOP\r\n");
-  EXPECT_EQ(l.state.console.Console_data_sent.size(), 3u);
+  EXPECT_EQ(l.state.console.all.back(), "H > $STOP\r\n");
+  EXPECT_EQ(l.state.console.sent.size(), 3u);
 
   // Closed again: logged, nothing written anywhere.
   l.link.close();
   l.link.send("$GO\r\n");
   EXPECT_EQ(l.port->writes().size(), 1u);
-  EXPECT_EQ(l.state.console.Console_data_sent.size(), 4u);
+  EXPECT_EQ(l.state.console.sent.size(), 4u);
 }
 
 TEST(SensorLink, ARefusedWriteIsLoggedAsSentThenAsAnError) {
@@ -55,10 +55,10 @@ TEST(SensorLink, ARefusedWriteIsLoggedAsSentThenAsAnError) {
   l.port->refuse_writes = true;
 
   l.link.send("$GO\r\n");
-  ASSERT_EQ(l.state.console.Console_data_all.size(), 3u);
-  EXPECT_EQ(l.state.console.Console_data_all[1], "H > $GO\r\n");
-  EXPECT_EQ(l.state.console.Console_data_all[2], "E > Port error: Input/output error\r\n");
-  EXPECT_EQ(l.state.console.Console_data_error.back(), l.state.console.Console_data_all[2]);
+  ASSERT_EQ(l.state.console.all.size(), 3u);
+  EXPECT_EQ(l.state.console.all[1], "H > $GO\r\n");
+  EXPECT_EQ(l.state.console.all[2], "E > Port error: Input/output error\r\n");
+  EXPECT_EQ(l.state.console.error.back(), l.state.console.all[2]);
 }
 
 TEST(SensorLink, ASilentSendIsWrittenButNotLogged) {
@@ -70,13 +70,13 @@ TEST(SensorLink, ASilentSendIsWrittenButNotLogged) {
   l.link.sendSilently(block);
   EXPECT_EQ(l.port->writes(), (std::vector<std::string>{"$STOP\r\n", block}));
   EXPECT_EQ(sent.count(), 0);
-  EXPECT_EQ(l.state.console.Console_data_all.size(), 1u);
+  EXPECT_EQ(l.state.console.all.size(), 1u);
 
   // A refused one is not lost silently either.
   l.port->refuse_writes = true;
   l.link.sendSilently(stopCommand());
-  EXPECT_EQ(l.state.console.Console_data_all.back(), "E > Port error: Input/output error\r\n");
-  EXPECT_EQ(l.state.console.Console_data_sent.size(), 1u);
+  EXPECT_EQ(l.state.console.all.back(), "E > Port error: Input/output error\r\n");
+  EXPECT_EQ(l.state.console.sent.size(), 1u);
 }
 
 TEST(SensorLink, AQueryWritesTheCommandThenMakesOneReadOfTheStatedSize) {
@@ -140,7 +140,7 @@ TEST(SensorLink, ATypedCommandSentWhileAQueryWaitsIsWrittenAfterItsReplyWasRead)
   EXPECT_FALSE(l.link.busy());
   EXPECT_EQ(l.port->events(), (std::vector<std::string>{"write $GETID\r\n", "read 60", "write $GO\r\n"}));
   // Logged once written.
-  EXPECT_EQ(l.state.console.Console_data_sent.back(), "H > $GO\r\n");
+  EXPECT_EQ(l.state.console.sent.back(), "H > $GO\r\n");
 }
 
 TEST(SensorLink, ASectionKeepsThePortForItsWholeStepList) {

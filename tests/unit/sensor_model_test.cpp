@@ -31,7 +31,7 @@ TEST_P(SensorModel, LocksAttitudeViewsOnlyForTheImuOnlyModel) {
   state.view.three_d_view_tooltip = "3D View";
 
   identifyModel(session, row.model);
-  EXPECT_EQ(state.identity.device_model, row.model);
+  EXPECT_EQ(state.identity.model, row.model);
   EXPECT_EQ(state.view.attitude_graph_locked, row.locked);
   EXPECT_EQ(state.view.three_d_view_locked, row.locked);
   EXPECT_EQ(state.view.show_attitude_graph, !row.locked);

@@ -27,7 +27,7 @@ struct ModeCase {
   StreamMode mode;
   std::string chunk;
   std::size_t roll_values;    // roll_data_list afterwards, from empty
-  std::size_t console_lines;  // Console_data_all afterwards, from its one blank
+  std::size_t console_lines;  // console.all afterwards, from its one blank
 };
 
 void PrintTo(const ModeCase& c, std::ostream* os) { *os << "mode " << static_cast<int>(c.mode); }
@@ -45,7 +45,7 @@ TEST_P(StreamDecoderModes, CommonStepsThenTheDecoderOfTheMode) {
 
   EXPECT_TRUE(state.connection.sensor_connected);
   EXPECT_EQ(state.samples.roll_data_list.size(), c.roll_values);
-  EXPECT_EQ(state.console.Console_data_all.size(), c.console_lines);
+  EXPECT_EQ(state.console.all.size(), c.console_lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StreamDecoderModes,
@@ -69,7 +69,7 @@ TEST(StreamDecoder, ASwitchOfModeDropsWhatTheOtherModeLeftUnfinished) {
   receiver.receive(bytes(kPacket));
 
   EXPECT_EQ(state.samples.roll_data_list.toVector(), (std::vector<double>{5.0, 0.0}));
-  EXPECT_EQ(state.console.Console_data_error.size(), 1u);  // no "E > " line: nothing was glued together
+  EXPECT_EQ(state.console.error.size(), 1u);  // no "E > " line: nothing was glued together
 }
 
 TEST(StreamDecoder, ATextInstantWaitsForItsLastEnabledTypeEvenAcrossChunks) {

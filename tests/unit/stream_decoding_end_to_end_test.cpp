@@ -73,7 +73,7 @@ TEST_P(StreamDecodingEndToEnd, EverySampleSentIsDecodedWithoutAnError) {
   EXPECT_GE(sent, static_cast<long long>(kSeconds * 1024 / std::round(1024 / c.rate_hz)) - 1);
   EXPECT_EQ(decoded, sent);
   EXPECT_EQ(testing::corruptionLines(state), 0);
-  EXPECT_EQ(state.console.Console_data_error.size(), 1u);  // only the start-up blank: no "E > " line at all
+  EXPECT_EQ(state.console.error.size(), 1u);  // only the start-up blank: no "E > " line at all
   EXPECT_GT(chunks_ending_mid_sample, sent / 10) << "the stream was hardly cut";
   // The graph lists hold the latest samples, one value per sample.
   EXPECT_EQ(state.samples.accX_data_list.size(), RollingList::kCapacity);

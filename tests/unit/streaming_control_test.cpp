@@ -45,8 +45,8 @@ TEST(StreamingControl, GoClearsTheGraphListsColoursAndSendsGo) {
   startStreaming(s.session);
   EXPECT_TRUE(state.samples.roll_data_list.empty());
   EXPECT_EQ(port->writes(), (std::vector<std::string>{"$GO\r\n", "$GO\r\n"}));
-  EXPECT_EQ(state.console.Console_data_sent.back(), "H > $GO\r\n");
-  EXPECT_EQ(state.console.Console_data_sent.size(), 3u);
+  EXPECT_EQ(state.console.sent.back(), "H > $GO\r\n");
+  EXPECT_EQ(state.console.sent.size(), 3u);
 }
 
 TEST(StreamingControl, StopTurnsTheColoursBackAndSendsStopEvenWhenStopped) {
@@ -74,9 +74,9 @@ TEST(StreamingControl, WithoutAnOpenPortTheCommandsAreLoggedButNothingIsWritten)
   stopStreaming(s.session);
   EXPECT_EQ(state.connection.STOP_color, colours::red);
   EXPECT_TRUE(closed->writes().empty());
-  ASSERT_GE(state.console.Console_data_all.size(), 3u);
-  EXPECT_EQ(state.console.Console_data_all[1], "H > $GO\r\n");
-  EXPECT_EQ(state.console.Console_data_all[2], "H > $STOP\r\n");
+  ASSERT_GE(state.console.all.size(), 3u);
+  EXPECT_EQ(state.console.all[1], "H > $GO\r\n");
+  EXPECT_EQ(state.console.all[2], "H > $STOP\r\n");
 }
 
 }  // namespace

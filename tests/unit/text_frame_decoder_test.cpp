@@ -17,7 +17,7 @@ const std::string kCorrupted = "E > Data Corrupted!\r\n";
 
 // Lines received after the initial blank.
 std::vector<std::string> received(const AppState& state) {
-  return {state.console.Console_data_received.begin() + 1, state.console.Console_data_received.end()};
+  return {state.console.received.begin() + 1, state.console.received.end()};
 }
 
 std::vector<std::string> cutInto(const std::string& text, std::vector<std::size_t> cuts) {
@@ -162,9 +162,9 @@ TEST(TextFrameDecoder, TheTailWaitsInTheDecoderUntilItsLineEnds) {
   EXPECT_EQ(state.samples.roll, 2.0);
   // The received line comes before the error line it causes.
   decodeText(state, decoder, "bad\r\n");
-  const auto n = state.console.Console_data_all.size();
-  EXPECT_EQ(state.console.Console_data_all[n - 2], "M > bad\r\n");
-  EXPECT_EQ(state.console.Console_data_all[n - 1], kCorrupted);
+  const auto n = state.console.all.size();
+  EXPECT_EQ(state.console.all[n - 2], "M > bad\r\n");
+  EXPECT_EQ(state.console.all[n - 1], kCorrupted);
 }
 
 }  // namespace

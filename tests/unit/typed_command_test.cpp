@@ -180,8 +180,8 @@ TEST(TypedCommand, OutputConfigurationChangesStateBeforeTheLineIsSent) {
   EXPECT_EQ(c.state.settings.speed_type_label, "High Speed");
   EXPECT_EQ(c.state.settings.selected_output_data_types, (std::vector<bool>{true, true, false, false, true, true}));
   EXPECT_EQ(c.state.settings.output_types_label, "IMU ORI ");
-  EXPECT_EQ(c.state.console.Console_data_sent.back(), "H > $SETOUTCONF,1,3\r\n");
-  EXPECT_EQ(c.state.console.Console_data_all.back(), "H > $SETOUTCONF,1,3\r\n");
+  EXPECT_EQ(c.state.console.sent.back(), "H > $SETOUTCONF,1,3\r\n");
+  EXPECT_EQ(c.state.console.all.back(), "H > $SETOUTCONF,1,3\r\n");
 }
 
 TEST(TypedCommand, OutputDataRateMirrorsRateDividerAndTimeWindows) {
@@ -207,11 +207,11 @@ TEST(TypedCommand, GyroCalibrationIsSentThenWarned) {
   submitTypedCommand(c.session, "$GYCAL");
 
   EXPECT_EQ(c.written(), "$GYCAL\r\n");
-  const auto& all = c.state.console.Console_data_all;
+  const auto& all = c.state.console.all;
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[1], "H > $GYCAL\r\n");
   EXPECT_EQ(all[2], "W > " + kGyroCalibrationFromConsoleWarning);
-  EXPECT_EQ(c.state.console.Console_data_warning.back(), "W > " + kGyroCalibrationFromConsoleWarning);
+  EXPECT_EQ(c.state.console.warning.back(), "W > " + kGyroCalibrationFromConsoleWarning);
 }
 
 TEST(TypedCommand, DroppedAndSwallowedLinesLeaveNoTrace) {
@@ -224,8 +224,8 @@ TEST(TypedCommand, DroppedAndSwallowedLinesLeaveNoTrace) {
     submitTypedCommand(c.session, text);
 
     EXPECT_EQ(c.written(), "");
-    EXPECT_EQ(c.state.console.Console_data_all.size(), 1u);
-    EXPECT_EQ(c.state.console.Console_data_sent.size(), 1u);
+    EXPECT_EQ(c.state.console.all.size(), 1u);
+    EXPECT_EQ(c.state.console.sent.size(), 1u);
     EXPECT_EQ(c.state.settings.stream_mode, kLow);
     EXPECT_EQ(c.state.settings.output_types_label, "");
   }

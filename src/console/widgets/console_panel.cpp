@@ -81,7 +81,7 @@ QWidget* ConsolePanel::buildLowerBar() {
   entry_->setFixedHeight(kLowerBarHeight);
   connect(entry_, &CommandEntry::submitted, this, &ConsolePanel::submit);
   connect(entry_, &QLineEdit::textChanged, this,
-          [this](const QString& text) { state_.console.serial_command_sender_controller = wireBytes(text); });
+          [this](const QString& text) { state_.console.typed_command = wireBytes(text); });
   row->addWidget(entry_, 2);
 
   auto* filters = new QWidget(bar);

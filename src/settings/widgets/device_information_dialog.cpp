@@ -31,7 +31,7 @@ DeviceInformationDialog::DeviceInformationDialog(const AppState& state, QWidget*
   column->addLayout(title);
 
   auto* text = new QLabel(
-      QString::fromStdString(deviceInformationText(state.identity.device_model, state.identity.firmware_version, state.identity.serial_number)),
+      QString::fromStdString(deviceInformationText(state.identity.model, state.identity.firmware, state.identity.serial_number)),
       this);
   text->setObjectName("device_information_text");
   text->setTextFormat(Qt::PlainText);
