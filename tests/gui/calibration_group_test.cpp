@@ -3,6 +3,7 @@
 // countdown and check, the accelerometer parameter dialog, and the sensor
 // pulled out at each step.
 #include "app/zirn_gui.h"
+#include "calibration/accel_parameters_workflow.h"
 #include "calibration/widgets/calibration_group.h"
 #include "connection/connect_sequence.h"
 #include "connection/device_session.h"
@@ -520,6 +521,14 @@ TEST_F(CalibrationGroupTest, AccelerometerSaveSendsTheEditedValuesAndKeepsThem) 
   EXPECT_EQ(values(), (std::vector<double>{-0.5, -0.02, 0.0, 1.0, 2.0, 0.9995}));
   // The last input still had the focus: the click on Save settled it.
   EXPECT_EQ(shownTexts(), (std::vector<std::string>{"-0.5", "-0.02", "0.0", "1.0", "2.0", "0.9995"}));
+}
+
+TEST_F(CalibrationGroupTest, AccelerometerSaveWithoutAnOpenPortLogsTheLineAndWritesNothing) {
+  QCoro::waitFor(sendAccelParameters(session, {0.5, 0.0, -2.0, 1.0, 1.25, 1e-7}));
+  EXPECT_EQ(state.Console_data_sent.back(), "H > $SETACCELPARAMS,0.5,0.0,-2.0,1.0,1.25,1e-7\r\n");
+  EXPECT_EQ(values(), (std::vector<double>{0.5, 0.0, -2.0, 1.0, 1.25, 1e-7}));
+  EXPECT_EQ(sensor->writes(), std::vector<std::string>{});
+  EXPECT_FALSE(session.link.busy());
 }
 
 // ------------------------------------------------- the sensor pulled out ---
