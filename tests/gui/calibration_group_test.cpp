@@ -576,11 +576,12 @@ TEST_F(CalibrationGroupTest, PullingTheSensorClosesTheCalibrationDialogsWithOneL
     }
     ASSERT_NE(openDialog(window, step.dialog), nullptr);
     sensor->dropLink();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.findChildren<QDialog*>().empty() ||
-                                             std::none_of(window.findChildren<QDialog*>().begin(),
-                                                          window.findChildren<QDialog*>().end(),
-                                                          [](QDialog* d) { return d->isVisible(); }); },
-                                5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          const QList<QDialog*> dialogs = window.findChildren<QDialog*>();
+          return std::none_of(dialogs.begin(), dialogs.end(), [](QDialog* d) { return d->isVisible(); });
+        },
+        5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !state.sensor_connected; }));
     QTest::qWait(50);
     EXPECT_EQ(testing::countLines(state.Console_data_all, testing::kLostLine) - lost_before, 1);
