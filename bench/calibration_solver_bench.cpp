@@ -7,7 +7,7 @@
 static void BM_SolveCalibration500(benchmark::State& state) {
   const zirn::CalibrationSamples samples = zirn::testing::simulatedSensorSamples(500);
   for (auto _ : state) {
-    auto solution = zirn::solve_calibration(samples.lists());
+    auto solution = zirn::solveCalibration(samples.lists());
     if (!solution) state.SkipWithError(solution.error().c_str());
     benchmark::DoNotOptimize(solution);
   }

@@ -1,6 +1,6 @@
 // One console panel refresh, the work done every 50 ms. Runs offscreen.
 #include "bench_application.h"
-#include "console/console_log.h"
+#include "state/console_log.h"
 #include "console/typed_command.h"
 #include "console/widgets/console_panel.h"
 #include "connection/device_session.h"
@@ -86,7 +86,7 @@ BENCHMARK(BM_LogReceivedLongLine);
 
 void BM_InterpretTypedCommand(benchmark::State& s) {
   zirn::AppState state;
-  state.speed_type = 1;
+  state.stream_mode = zirn::StreamMode::text;
   for (auto _ : s) benchmark::DoNotOptimize(zirn::interpretTypedCommand("$SETODR,64,64", state, true));
 }
 BENCHMARK(BM_InterpretTypedCommand);

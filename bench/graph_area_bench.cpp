@@ -22,7 +22,7 @@ struct StreamingArea {
     state.graph_timer_min = state.graph_timer_min_imu = -0.25;
     zirn::applyModelViews(state, "ZIRN-Motion-T16");
     append(256);
-    area = std::make_unique<zirn::Graphand3DViewContainer>(state, nullptr);
+    area = std::make_unique<zirn::GraphArea>(state, nullptr);
     area->resize(1920, 680);
     area->show();
     QApplication::processEvents();
@@ -41,7 +41,7 @@ struct StreamingArea {
   }
 
   zirn::AppState state;
-  std::unique_ptr<zirn::Graphand3DViewContainer> area;
+  std::unique_ptr<zirn::GraphArea> area;
   long long k = 0;
 };
 

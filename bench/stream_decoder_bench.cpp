@@ -1,8 +1,8 @@
 // Decoder throughput, console lines and list appends included, against the
 // serial link's 92,160 bytes per second (921600 baud, 10 bits a byte).
 
-#include "serial/binary_frame_decoder.h"
-#include "serial/text_frame_decoder.h"
+#include "serial/apply_decoded_batch.h"
+#include "serial/stream_decoder.h"
 #include "state/app_state.h"
 
 #include "../tests/support/sensor_bytes.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace zirn::test;
+using namespace zirn::testing;
 
 constexpr double kLinkBytesPerSecond = 92160;
 constexpr int kSamples = 1024;
@@ -56,12 +56,18 @@ std::vector<std::string> binarySamples() {
   return samples;
 }
 
-template <typename Decoder>
-void run(benchmark::State& bench, const std::vector<std::string>& chunks, Decoder decode) {
+// Each chunk decoded and its batch applied, as the stream receiver does.
+void run(benchmark::State& bench, const std::vector<std::string>& chunks, zirn::StreamMode mode) {
   zirn::AppState state;
-  state.sample_hook = [](zirn::AppState& s) { benchmark::DoNotOptimize(s.acc_x); };
+  zirn::StreamDecoder decoder;
+  std::size_t samples = 0;
   for (auto _ : bench)
-    for (const auto& chunk : chunks) decode(state, chunk);
+    for (const auto& chunk : chunks) {
+      zirn::DecodedBatch& batch = decoder.feed(mode, chunk, 0b11);
+      samples += batch.samples.size();
+      zirn::applyDecodedBatch(state, batch);
+    }
+  benchmark::DoNotOptimize(samples);
   std::size_t bytes = 0;
   for (const auto& chunk : chunks) bytes += chunk.size();
   const double total = static_cast<double>(bytes) * static_cast<double>(bench.iterations());
@@ -71,14 +77,14 @@ void run(benchmark::State& bench, const std::vector<std::string>& chunks, Decode
 
 void BM_TextFrameDecoder(benchmark::State& bench) {
   static const auto samples = textSamples();
-  run(bench, chunked(samples, static_cast<std::size_t>(bench.range(0))), zirn::text_frame_decoder);
+  run(bench, chunked(samples, static_cast<std::size_t>(bench.range(0))), zirn::StreamMode::text);
 }
 // 0: one sample (an ORI and an IMU line) per chunk; 61: chunks cut mid-line.
 BENCHMARK(BM_TextFrameDecoder)->Arg(0)->Arg(61)->Arg(4096);
 
 void BM_BinaryFrameDecoder(benchmark::State& bench) {
   static const auto samples = binarySamples();
-  run(bench, chunked(samples, static_cast<std::size_t>(bench.range(0))), zirn::binary_frame_decoder);
+  run(bench, chunked(samples, static_cast<std::size_t>(bench.range(0))), zirn::StreamMode::binary);
 }
 // 0: one 62-byte packet per chunk; 61: chunks cut mid-packet.
 BENCHMARK(BM_BinaryFrameDecoder)->Arg(0)->Arg(61)->Arg(4096);

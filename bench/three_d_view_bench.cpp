@@ -61,7 +61,7 @@ void BM_ThreeDViewTick(benchmark::State& state) {
     new QApplication(argc, argv);
   }
   zirn::AppState app_state;
-  zirn::ThreeDimentionView view(app_state);
+  zirn::ThreeDView view(app_state);
   view.show();
   QApplication::processEvents();
   Turning t;

@@ -8,7 +8,7 @@
 // view), or "none"; default "am3". The virtual sensor runs in-process, but
 // a real sensor costs the application nothing, so its threads are reported
 // apart from the application's.
-#include "app/zirn_gui.h"
+#include "app/main_window.h"
 #include "simulator/simulated_port_system.h"
 #include "connection/device_session.h"
 #include "state/app_state.h"
@@ -71,7 +71,7 @@ bool run(const std::string& panels, int seconds) {
   zirn::DeviceSession session(std::make_shared<zirn::sim::SimulatedPortSystem>(
       std::vector<zirn::sim::SimulatedSensor>{{"SIM1", sensor}}));
   zirn::AppState& state = session.state;
-  zirn::ZirnGUI window(session);
+  zirn::MainWindow window(session);
   window.resize(1920, 1080);
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return fail("showing the window");

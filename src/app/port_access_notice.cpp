@@ -1,6 +1,6 @@
 #include "app/port_access_notice.h"
 
-#include "app/dialog_buttons.h"
+#include "look/dialog_buttons.h"
 #include "connection/device_session.h"
 
 #include <QDialog>

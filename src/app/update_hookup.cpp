@@ -1,8 +1,8 @@
 #include "app/update_hookup.h"
 
-#include "app/icons.h"
-#include "app/theme.h"
-#include "app/zirn_gui.h"
+#include "look/icons.h"
+#include "look/theme.h"
+#include "app/main_window.h"
 #include "serial/sensor_commands.h"
 #include "serial/sensor_link.h"
 #include "state/app_state.h"
@@ -37,7 +37,7 @@ UpdateHookup::UpdateHookup(UpdateSettings settings, UpdatePortActions ports, Qui
 
 QCoro::Task<> UpdateHookup::runStartupCheck() { co_await checker_.startupCheck(state_); }
 
-void UpdateHookup::attachTo(ZirnGUI& window) {
+void UpdateHookup::attachTo(MainWindow& window) {
   if (auto* place = window.findChild<QWidget*>("check_for_updates_button_place")) {
     QToolButton* button = flow_.makeButton(materialIcon(icon::update, qcolour(ZIRN_color), 25), place);
     place->layout()->addWidget(button);

@@ -11,7 +11,7 @@
 namespace zirn {
 
 class SensorLink;
-class ZirnGUI;
+class MainWindow;
 
 // The button's port actions, through the one link to the sensor.
 UpdatePortActions updatePortActionsFor(SensorLink& link);
@@ -26,7 +26,7 @@ class UpdateHookup {
   // Never fails outward; bounded by the settings' start-up limit.
   QCoro::Task<> runStartupCheck();
   // Puts the button into the console panel's place for it and schedules the alert.
-  void attachTo(ZirnGUI& window);
+  void attachTo(MainWindow& window);
 
   UpdateState& state() { return state_; }
   UpdateFlow& flow() { return flow_; }

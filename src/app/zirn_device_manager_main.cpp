@@ -2,7 +2,7 @@
 #include "app/desktop_identity.h"
 #include "app/startup.h"
 #include "app/update_hookup.h"
-#include "app/zirn_gui.h"
+#include "app/main_window.h"
 #include "serial/libserialport_port.h"
 #include "simulator/simulated_port_system.h"
 #include "connection/device_session.h"
@@ -88,7 +88,7 @@ int main(int argc, char* argv[]) {
   zirn::UpdateHookup updates(update_settings.settings, zirn::updatePortActionsFor(session.link));
   QCoro::waitFor(updates.runStartupCheck());
 
-  zirn::ZirnGUI window(session);
+  zirn::MainWindow window(session);
   updates.attachTo(window);
   window.show();
   if (parser.isSet(demo)) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "state/number_text.h"
+#include "text/number_text.h"
 
 namespace zirn {
 

@@ -55,7 +55,7 @@ Outcome<CalibrationLoss> CalibrationLoss::create(const SampleLists& s, const Sen
   return loss;
 }
 
-double CalibrationLoss::loss_matlab(const AlignmentParams& x) {
+double CalibrationLoss::loss(const AlignmentParams& x) {
   const double ca = std::cos(x[0]), sa = std::sin(x[0]);
   const double cb = std::cos(x[1]), sb = std::sin(x[1]);
   const double cg = std::cos(x[2]), sg = std::sin(x[2]);
@@ -94,7 +94,7 @@ double CalibrationLoss::loss_matlab(const AlignmentParams& x) {
   return sum;
 }
 
-SearchResult minimize_cpp(const AlignmentLoss& loss, AlignmentParams x0, int iterations) {
+SearchResult searchAlignment(const AlignmentLoss& loss, AlignmentParams x0, int iterations) {
   SearchResult result;
   auto f = [&](const AlignmentParams& x) {
     ++result.evaluations;
@@ -159,8 +159,8 @@ SearchResult minimize_cpp(const AlignmentLoss& loss, AlignmentParams x0, int ite
   return result;
 }
 
-SearchResult minimize_cpp(CalibrationLoss& loss, AlignmentParams x0, int iterations) {
-  return minimize_cpp([&loss](const AlignmentParams& x) { return loss.loss_matlab(x); }, x0, iterations);
+SearchResult searchAlignment(CalibrationLoss& loss, AlignmentParams x0, int iterations) {
+  return searchAlignment([&loss](const AlignmentParams& x) { return loss.loss(x); }, x0, iterations);
 }
 
 }  // namespace zirn

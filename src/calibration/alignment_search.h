@@ -38,9 +38,9 @@ class CalibrationLoss {
   // Σ (θᵢ − δ)² over the samples in index order, θᵢ being the angle between
   // corrected gravity and the corrected, rotated field. Stores the combined
   // magnetometer matrix of x.
-  double loss_matlab(const AlignmentParams& x);
+  double loss(const AlignmentParams& x);
 
-  const Eigen::Matrix3d& Mm_Rx_Ry_Rz_matlab() const { return combined_; }
+  const Eigen::Matrix3d& combinedMatrix() const { return combined_; }
 
  private:
   CalibrationLoss() = default;
@@ -68,7 +68,7 @@ inline constexpr int kSearchIterations = 1000;
 
 // Simplex search with five vertices and a fixed number of iterations. Zero
 // elements of x0 start at 0.00025 so that every vertex moves.
-SearchResult minimize_cpp(const AlignmentLoss& loss, AlignmentParams x0, int iterations = kSearchIterations);
-SearchResult minimize_cpp(CalibrationLoss& loss, AlignmentParams x0, int iterations = kSearchIterations);
+SearchResult searchAlignment(const AlignmentLoss& loss, AlignmentParams x0, int iterations = kSearchIterations);
+SearchResult searchAlignment(CalibrationLoss& loss, AlignmentParams x0, int iterations = kSearchIterations);
 
 }  // namespace zirn

@@ -1,7 +1,7 @@
 #include "calibration/calibrate_command.h"
 
 #include "state/app_state.h"
-#include "state/number_text.h"
+#include "text/number_text.h"
 
 #include <cmath>
 #include <fstream>
@@ -64,7 +64,7 @@ std::string complexMatrix(const Eigen::Matrix3cd& m) {
 
 }  // namespace
 
-Outcome<CalibrationSamples> read_samples_csv(std::string_view text) {
+Outcome<CalibrationSamples> readSamplesCsv(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   CalibrationSamples samples;
   std::vector<double>* columns[] = {&samples.magX, &samples.magY, &samples.magZ,
@@ -104,7 +104,7 @@ Outcome<CalibrationSamples> read_samples_csv(std::string_view text) {
   return samples;
 }
 
-std::string calibration_json(const CalibrationSolution& s) {
+std::string calibrationJson(const CalibrationSolution& s) {
   const auto& minimum = s.alignment.search.minimum;
   std::string out = "{";
   out += "\"mag_offset\":" + row(s.mag.offset);
@@ -120,7 +120,7 @@ std::string calibration_json(const CalibrationSolution& s) {
   return out + "}";
 }
 
-int zirn_calibrate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runCalibrateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const auto fail = [&err](const std::string& message) {
     err << "zirn-calibrate: " << message << "\n";
     return 1;
@@ -143,11 +143,11 @@ int zirn_calibrate(const std::vector<std::string>& args, std::ostream& out, std:
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (file.bad()) return fail(path + ": cannot read the file");
 
-  const auto samples = read_samples_csv(text);
+  const auto samples = readSamplesCsv(text);
   if (!samples) return fail(path + ": " + samples.error());
-  const auto solution = solve_calibration(samples->lists());
+  const auto solution = solveCalibration(samples->lists());
   if (!solution) return fail(path + ": " + solution.error());
-  out << calibration_json(solution.value()) << "\n";
+  out << calibrationJson(solution.value()) << "\n";
   return 0;
 }
 

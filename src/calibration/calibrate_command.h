@@ -15,10 +15,10 @@ inline constexpr std::string_view kSamplesHeader = "magX,magY,magZ,accX,accY,acc
 
 // Header line kSamplesHeader, then one sample of six numbers per line. Blank
 // lines are ignored; fewer than ten samples are refused.
-Outcome<CalibrationSamples> read_samples_csv(std::string_view text);
+Outcome<CalibrationSamples> readSamplesCsv(std::string_view text);
 
 // The solution as one JSON object on one line.
-std::string calibration_json(const CalibrationSolution& solution);
+std::string calibrationJson(const CalibrationSolution& solution);
 
 inline constexpr std::string_view kCalibrateUsage =
     "Usage: zirn-calibrate SAMPLES.csv\n"
@@ -34,6 +34,6 @@ inline constexpr std::string_view kCalibrateUsage =
 // status 0. A file named like an option is passed as ./--help.
 // The command with its arguments (program name excluded): JSON on `out` and
 // status 0, or one error line on `err` and status 1.
-int zirn_calibrate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runCalibrateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace zirn

@@ -36,9 +36,9 @@ struct CalibrationSolution {
 
 // Runs the search over the corrected samples. Fails on unequal lists or
 // when the loss at the result is not a number.
-Outcome<Alignment> align_sensors(const SampleLists& samples, const SensorCorrections& corrections,
+Outcome<Alignment> alignSensors(const SampleLists& samples, const SensorCorrections& corrections,
                                  AlignmentParams x0 = kStartingAlignment);
 
-Outcome<CalibrationSolution> solve_calibration(const SampleLists& samples);
+Outcome<CalibrationSolution> solveCalibration(const SampleLists& samples);
 
 }  // namespace zirn

@@ -28,38 +28,38 @@ bool isFit(const Eigen::MatrixXd& offset, const Eigen::MatrixXcd& shape) {
 
 }  // namespace
 
-Outcome<EllipsoidFit> om_Mm_calculator(AppState& state, const Eigen::MatrixXd& v) {
-  return storeFit(ellipsoid_from_singular_vectors(v), "magnetometer: ", state.om_matlab, state.Mm_matlab);
+Outcome<EllipsoidFit> storeMagnetometerFit(AppState& state, const Eigen::MatrixXd& v) {
+  return storeFit(ellipsoidFromSingularVectors(v), "magnetometer: ", state.om_matlab, state.Mm_matlab);
 }
 
-Outcome<EllipsoidFit> oa_Ma_calculator(AppState& state, const Eigen::MatrixXd& v) {
-  return storeFit(ellipsoid_from_singular_vectors(v), "accelerometer: ", state.oa_matlab, state.Ma_matlab);
+Outcome<EllipsoidFit> storeAccelerometerFit(AppState& state, const Eigen::MatrixXd& v) {
+  return storeFit(ellipsoidFromSingularVectors(v), "accelerometer: ", state.oa_matlab, state.Ma_matlab);
 }
 
-Outcome<EllipsoidFit> mag_calib_matlab(AppState& state) {
-  const auto v = ellipsoid_singular_vectors(state.magX_matlab, state.magY_matlab, state.magZ_matlab);
+Outcome<EllipsoidFit> fitMagnetometer(AppState& state) {
+  const auto v = ellipsoidSingularVectors(state.magX_matlab, state.magY_matlab, state.magZ_matlab);
   if (!v) return storeFit(CalibrationError{v.error()}, "magnetometer: ", state.om_matlab, state.Mm_matlab);
-  return om_Mm_calculator(state, v.value());
+  return storeMagnetometerFit(state, v.value());
 }
 
-Outcome<EllipsoidFit> acc_calib_matlab(AppState& state) {
-  const auto v = ellipsoid_singular_vectors(state.accX_matlab, state.accY_matlab, state.accZ_matlab);
+Outcome<EllipsoidFit> fitAccelerometer(AppState& state) {
+  const auto v = ellipsoidSingularVectors(state.accX_matlab, state.accY_matlab, state.accZ_matlab);
   if (!v) return storeFit(CalibrationError{v.error()}, "accelerometer: ", state.oa_matlab, state.Ma_matlab);
-  return oa_Ma_calculator(state, v.value());
+  return storeAccelerometerFit(state, v.value());
 }
 
-Outcome<Alignment> minimize_cpp(AppState& state, AlignmentParams x0) {
+Outcome<Alignment> searchAlignment(AppState& state, AlignmentParams x0) {
   state.Mm_Rx_Ry_Rz_matlab.resize(0, 0);
   if (!isFit(state.om_matlab, state.Mm_matlab) || !isFit(state.oa_matlab, state.Ma_matlab))
     return CalibrationError{"both sensors must be fitted before the alignment search"};
   const SensorCorrections corrections{state.om_matlab, state.Mm_matlab, state.oa_matlab, state.Ma_matlab};
-  auto alignment = align_sensors(sampleLists(state), corrections, x0);
+  auto alignment = alignSensors(sampleLists(state), corrections, x0);
   if (alignment) state.Mm_Rx_Ry_Rz_matlab = alignment->matrix;
   return alignment;
 }
 
-Outcome<QByteArray> mag_accel_calibration_sender(AppState& state) {
-  auto block = mag_accel_calibration_sender(state.Mm_Rx_Ry_Rz_matlab, state.om_matlab);
+Outcome<QByteArray> packCoefficientBlock(AppState& state) {
+  auto block = packCoefficientBlock(state.Mm_Rx_Ry_Rz_matlab, state.om_matlab);
   state.mag_accel_calibration_bytedata = block ? block.value() : QByteArray();
   state.mag_accel_calibration_uint8_list = state.mag_accel_calibration_bytedata;
   return block;

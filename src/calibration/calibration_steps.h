@@ -11,17 +11,17 @@ namespace zirn {
 
 // Offset and shape from the right singular vectors V of a design matrix,
 // stored in (om_matlab, Mm_matlab) or (oa_matlab, Ma_matlab).
-Outcome<EllipsoidFit> om_Mm_calculator(AppState& state, const Eigen::MatrixXd& v);
-Outcome<EllipsoidFit> oa_Ma_calculator(AppState& state, const Eigen::MatrixXd& v);
+Outcome<EllipsoidFit> storeMagnetometerFit(AppState& state, const Eigen::MatrixXd& v);
+Outcome<EllipsoidFit> storeAccelerometerFit(AppState& state, const Eigen::MatrixXd& v);
 // Fit of magX_matlab… into om_matlab and Mm_matlab.
-Outcome<EllipsoidFit> mag_calib_matlab(AppState& state);
+Outcome<EllipsoidFit> fitMagnetometer(AppState& state);
 // Fit of accX_matlab… into oa_matlab and Ma_matlab.
-Outcome<EllipsoidFit> acc_calib_matlab(AppState& state);
+Outcome<EllipsoidFit> fitAccelerometer(AppState& state);
 // Alignment search; leaves its last combined matrix in Mm_Rx_Ry_Rz_matlab.
-Outcome<Alignment> minimize_cpp(AppState& state, AlignmentParams x0 = kStartingAlignment);
+Outcome<Alignment> searchAlignment(AppState& state, AlignmentParams x0 = kStartingAlignment);
 // Packs Mm_Rx_Ry_Rz_matlab and om_matlab into mag_accel_calibration_bytedata
 // (and its view mag_accel_calibration_uint8_list). Writes nothing to the port
 // and does not pause; the waits around packing belong to the workflow.
-Outcome<QByteArray> mag_accel_calibration_sender(AppState& state);
+Outcome<QByteArray> packCoefficientBlock(AppState& state);
 
 }  // namespace zirn

@@ -9,7 +9,7 @@
 
 namespace zirn {
 
-Outcome<QByteArray> mag_accel_calibration_sender(const Eigen::MatrixXd& combined, const Eigen::MatrixXd& offset) {
+Outcome<QByteArray> packCoefficientBlock(const Eigen::MatrixXd& combined, const Eigen::MatrixXd& offset) {
   if (combined.size() == 0 || offset.size() == 0) return CalibrationError{"there is no calibration to pack"};
 
   std::vector<float> elements;

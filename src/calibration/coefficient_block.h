@@ -14,6 +14,6 @@ namespace zirn {
 // matrix and a 1×3 offset. Refuses empty input and anything that is not a
 // finite single-precision value, so a broken calibration never reaches the
 // sensor.
-Outcome<QByteArray> mag_accel_calibration_sender(const Eigen::MatrixXd& combined, const Eigen::MatrixXd& offset);
+Outcome<QByteArray> packCoefficientBlock(const Eigen::MatrixXd& combined, const Eigen::MatrixXd& offset);
 
 }  // namespace zirn

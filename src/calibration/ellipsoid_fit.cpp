@@ -1,6 +1,6 @@
 #include "calibration/ellipsoid_fit.h"
 
-#include "state/number_text.h"
+#include "text/number_text.h"
 
 #include <Eigen/LU>
 #include <Eigen/SVD>
@@ -20,7 +20,7 @@ bool allFinite(const Eigen::Matrix3cd& m) {
 
 }  // namespace
 
-Eigen::MatrixXd matrix_elements_multiply_add_and_add_itself(std::span<const double> values,
+Eigen::MatrixXd appendSquaresAndValues(std::span<const double> values,
                                                             const Eigen::MatrixXd& matrix) {
   const auto rows = static_cast<Eigen::Index>(values.size());
   Eigen::MatrixXd out(rows, matrix.cols() + 2);
@@ -33,13 +33,13 @@ Eigen::MatrixXd matrix_elements_multiply_add_and_add_itself(std::span<const doub
   return out;
 }
 
-Eigen::MatrixXd ellipsoid_design_matrix(std::span<const double> x, std::span<const double> y,
+Eigen::MatrixXd ellipsoidDesignMatrix(std::span<const double> x, std::span<const double> y,
                                         std::span<const double> z) {
   const auto rows = static_cast<Eigen::Index>(x.size());
   Eigen::MatrixXd d(rows, 0);
-  d = matrix_elements_multiply_add_and_add_itself(x, d);
-  d = matrix_elements_multiply_add_and_add_itself(y, d);
-  d = matrix_elements_multiply_add_and_add_itself(z, d);
+  d = appendSquaresAndValues(x, d);
+  d = appendSquaresAndValues(y, d);
+  d = appendSquaresAndValues(z, d);
   d.conservativeResize(Eigen::NoChange, 10);
   for (Eigen::Index i = 0; i < rows; ++i) {
     const auto s = static_cast<std::size_t>(i);
@@ -51,9 +51,9 @@ Eigen::MatrixXd ellipsoid_design_matrix(std::span<const double> x, std::span<con
   return d;
 }
 
-Complex d_matlab(const Eigen::VectorXd& column, int k) { return {column(k - 1), 0.0}; }
+Complex coefficientAt(const Eigen::VectorXd& column, int k) { return {column(k - 1), 0.0}; }
 
-Eigen::MatrixXcd complex_matrix_multiplicator(const Eigen::MatrixXcd& a, const Eigen::MatrixXcd& b) {
+Eigen::MatrixXcd multiplyComplex(const Eigen::MatrixXcd& a, const Eigen::MatrixXcd& b) {
   Eigen::MatrixXcd out = Eigen::MatrixXcd::Zero(a.rows(), b.cols());
   if (a.cols() != b.rows()) return out;
   for (Eigen::Index i = 0; i < a.rows(); ++i)
@@ -65,7 +65,7 @@ Eigen::MatrixXcd complex_matrix_multiplicator(const Eigen::MatrixXcd& a, const E
   return out;
 }
 
-Complex principal_sqrt(Complex z) {
+Complex principalSqrt(Complex z) {
   if (z.imag() == 0.0) {
     if (z.real() < 0.0) return {0.0, std::sqrt(-z.real())};
     if (z.real() >= 0.0) return {std::sqrt(z.real()), 0.0};
@@ -73,7 +73,7 @@ Complex principal_sqrt(Complex z) {
   return std::sqrt(z);
 }
 
-Outcome<EllipsoidFit> ellipsoid_from_coefficients(const Eigen::Matrix<double, 10, 1>& d) {
+Outcome<EllipsoidFit> ellipsoidFromCoefficients(const Eigen::Matrix<double, 10, 1>& d) {
   if (!d.allFinite()) return CalibrationError{"the fit gave a non-finite coefficient"};
 
   EllipsoidFit fit;
@@ -92,14 +92,14 @@ Outcome<EllipsoidFit> ellipsoid_from_coefficients(const Eigen::Matrix<double, 10
   // Shape, in complex arithmetic so that a quadric that is not an ellipsoid
   // still gives numbers; the loss uses their real parts.
   const Eigen::VectorXd column = d;
-  const Complex d1 = d_matlab(column, 1), d3 = d_matlab(column, 3), d5 = d_matlab(column, 5);
-  const Complex d7 = d_matlab(column, 7), d8 = d_matlab(column, 8), d9 = d_matlab(column, 9);
+  const Complex d1 = coefficientAt(column, 1), d3 = coefficientAt(column, 3), d5 = coefficientAt(column, 5);
+  const Complex d7 = coefficientAt(column, 7), d8 = coefficientAt(column, 8), d9 = coefficientAt(column, 9);
   const Complex cross = 2.0 * d1 * d8 - d7 * d9;
   const Complex leading_minor = 4.0 * d1 * d1 * d3 - d1 * d7 * d7;
-  const Complex a = principal_sqrt(d1);
-  const Complex b = principal_sqrt(d3 - d7 * d7 / (4.0 * d1));
-  const Complex c = principal_sqrt(d5 - d9 * d9 / (4.0 * d1) + cross * cross / (4.0 * leading_minor));
-  const Complex f = cross / (2.0 * principal_sqrt(leading_minor));
+  const Complex a = principalSqrt(d1);
+  const Complex b = principalSqrt(d3 - d7 * d7 / (4.0 * d1));
+  const Complex c = principalSqrt(d5 - d9 * d9 / (4.0 * d1) + cross * cross / (4.0 * leading_minor));
+  const Complex f = cross / (2.0 * principalSqrt(leading_minor));
   const Complex g = -d9 / (2.0 * a);
   const Complex h = d7 / (2.0 * a);
 
@@ -111,12 +111,12 @@ Outcome<EllipsoidFit> ellipsoid_from_coefficients(const Eigen::Matrix<double, 10
   t << Complex(1.0), h, -g,
        Complex(0.0), Complex(1.0), f,
        Complex(0.0), Complex(0.0), Complex(1.0);
-  fit.shape = complex_matrix_multiplicator(diagonal, t);
+  fit.shape = multiplyComplex(diagonal, t);
   if (!allFinite(fit.shape)) return CalibrationError{"the fit gave a non-finite shape"};
   return fit;
 }
 
-Outcome<Eigen::MatrixXd> ellipsoid_singular_vectors(std::span<const double> x, std::span<const double> y,
+Outcome<Eigen::MatrixXd> ellipsoidSingularVectors(std::span<const double> x, std::span<const double> y,
                                                     std::span<const double> z) {
   if (x.size() != y.size() || y.size() != z.size())
     return CalibrationError{"the X, Y and Z sample lists differ in length (" + std::to_string(x.size()) +
@@ -128,24 +128,24 @@ Outcome<Eigen::MatrixXd> ellipsoid_singular_vectors(std::span<const double> x, s
     for (double v : list)
       if (!std::isfinite(v)) return CalibrationError{"a sample is not a finite number"};
 
-  const Eigen::JacobiSVD<Eigen::MatrixXd> svd(ellipsoid_design_matrix(x, y, z), Eigen::ComputeFullV);
+  const Eigen::JacobiSVD<Eigen::MatrixXd> svd(ellipsoidDesignMatrix(x, y, z), Eigen::ComputeFullV);
   return Eigen::MatrixXd(svd.matrixV());
 }
 
-Outcome<EllipsoidFit> ellipsoid_from_singular_vectors(const Eigen::MatrixXd& v) {
+Outcome<EllipsoidFit> ellipsoidFromSingularVectors(const Eigen::MatrixXd& v) {
   // Singular values come largest first, so the last column spans the
   // direction the samples leave least explained.
   if (v.rows() != 10 || v.cols() != 10) return CalibrationError{"the singular vectors must form a 10×10 matrix"};
   const Eigen::Matrix<double, 10, 1> smallest = v.col(9);
   if (smallest(0) == 0.0) return CalibrationError{"the fit gave a non-finite coefficient"};
-  return ellipsoid_from_coefficients(smallest / smallest(0));
+  return ellipsoidFromCoefficients(smallest / smallest(0));
 }
 
-Outcome<EllipsoidFit> ellipsoid_fit(std::span<const double> x, std::span<const double> y,
+Outcome<EllipsoidFit> fitEllipsoid(std::span<const double> x, std::span<const double> y,
                                     std::span<const double> z) {
-  const auto v = ellipsoid_singular_vectors(x, y, z);
+  const auto v = ellipsoidSingularVectors(x, y, z);
   if (!v) return CalibrationError{v.error()};
-  return ellipsoid_from_singular_vectors(v.value());
+  return ellipsoidFromSingularVectors(v.value());
 }
 
 }  // namespace zirn

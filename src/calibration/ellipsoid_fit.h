@@ -22,39 +22,39 @@ struct EllipsoidFit {
 
 // `matrix` with two columns appended: each value squared and rounded to six
 // decimals, then the values themselves.
-Eigen::MatrixXd matrix_elements_multiply_add_and_add_itself(std::span<const double> values,
+Eigen::MatrixXd appendSquaresAndValues(std::span<const double> values,
                                                             const Eigen::MatrixXd& matrix);
 
 // N×10 design matrix: X², X, Y², Y, Z², Z, X·Y, Y·Z, X·Z, 1.
-Eigen::MatrixXd ellipsoid_design_matrix(std::span<const double> x, std::span<const double> y,
+Eigen::MatrixXd ellipsoidDesignMatrix(std::span<const double> x, std::span<const double> y,
                                         std::span<const double> z);
 
 // Coefficient k (1-based) of a one-column matrix, as a complex number.
-std::complex<double> d_matlab(const Eigen::VectorXd& column, int k);
+std::complex<double> coefficientAt(const Eigen::VectorXd& column, int k);
 
 // Plain complex matrix product; mismatched sizes give a zero matrix of A's
 // rows by B's columns.
-Eigen::MatrixXcd complex_matrix_multiplicator(const Eigen::MatrixXcd& a, const Eigen::MatrixXcd& b);
+Eigen::MatrixXcd multiplyComplex(const Eigen::MatrixXcd& a, const Eigen::MatrixXcd& b);
 
 // Principal square root. A negative real has the root +i·sqrt(−x), whatever
 // the sign of its zero imaginary part (std::sqrt turns (x, −0.0) into −i·…).
-std::complex<double> principal_sqrt(std::complex<double> z);
+std::complex<double> principalSqrt(std::complex<double> z);
 
 // Offset and shape of the quadric with coefficients d (d1 = 1). Fails when
 // the quadric has no centre or a result is not finite.
-Outcome<EllipsoidFit> ellipsoid_from_coefficients(const Eigen::Matrix<double, 10, 1>& d);
+Outcome<EllipsoidFit> ellipsoidFromCoefficients(const Eigen::Matrix<double, 10, 1>& d);
 
 // Right singular vectors V (10×10) of the design matrix, columns ordered by
 // singular value, largest first. Fails on unequal lists, fewer than ten
 // samples or a sample that is not finite.
-Outcome<Eigen::MatrixXd> ellipsoid_singular_vectors(std::span<const double> x, std::span<const double> y,
+Outcome<Eigen::MatrixXd> ellipsoidSingularVectors(std::span<const double> x, std::span<const double> y,
                                                     std::span<const double> z);
 
 // The quadric of V's last column, scaled to d1 = 1, with its offset and shape.
-Outcome<EllipsoidFit> ellipsoid_from_singular_vectors(const Eigen::MatrixXd& v);
+Outcome<EllipsoidFit> ellipsoidFromSingularVectors(const Eigen::MatrixXd& v);
 
 // The whole fit of one sensor's three sample lists.
-Outcome<EllipsoidFit> ellipsoid_fit(std::span<const double> x, std::span<const double> y,
+Outcome<EllipsoidFit> fitEllipsoid(std::span<const double> x, std::span<const double> y,
                                     std::span<const double> z);
 
 }  // namespace zirn

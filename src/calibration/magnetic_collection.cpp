@@ -2,7 +2,7 @@
 
 #include "serial/command_line.h"
 #include "serial/settings_commands.h"
-#include "state/number_text.h"
+#include "text/number_text.h"
 
 namespace zirn {
 

@@ -5,5 +5,5 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-  return zirn::zirn_calibrate(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+  return zirn::runCalibrateCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }

@@ -1,13 +1,13 @@
 #include "connection/connect_sequence.h"
 
 #include "connection/device_session.h"
-#include "console/console_log.h"
+#include "state/console_log.h"
 #include "serial/command_line.h"
 #include "serial/output_types.h"
 #include "serial/sensor_commands.h"
 #include "serial/sensor_models.h"
 #include "state/app_state.h"
-#include "state/number_text.h"
+#include "text/number_text.h"
 #include "state/workflow_wait.h"
 
 #include <algorithm>
@@ -50,8 +50,8 @@ QCoro::Task<Reply> readStateInfo(AppState& state, LinkSection& section) {
   state.state_info_reply = reply.text;
   state.state_info_array = reply.fields;
   const std::string& speed = reply.field(2);
-  if (speed == "HS") state.speed_type_setting = state.speed_type = 2;
-  if (speed == "LS") state.speed_type_setting = state.speed_type = 1;
+  if (speed == "HS") state.stream_mode_setting = state.stream_mode = StreamMode::binary;
+  if (speed == "LS") state.stream_mode_setting = state.stream_mode = StreamMode::text;
   state.output_types_label.clear();
   state.output_config = reply.integer(3);
   OutputTypes types = outputTypesFromMask(state.output_config);

@@ -1,7 +1,7 @@
 #include "connection/device_session.h"
 
 #include "connection/connect_sequence.h"
-#include "console/console_log.h"
+#include "state/console_log.h"
 
 namespace zirn {
 

@@ -3,7 +3,7 @@
 #include "connection/connect_sequence.h"
 #include "connection/device_session.h"
 #include "connection/streaming_control.h"
-#include "console/console_log.h"
+#include "state/console_log.h"
 #include "serial/sensor_commands.h"
 #include "serial/sensor_models.h"
 #include "state/app_state.h"

@@ -1,9 +1,9 @@
 #include "console/typed_command.h"
 
 #include "connection/device_session.h"
-#include "console/console_log.h"
+#include "state/console_log.h"
 #include "state/app_state.h"
-#include "state/number_text.h"
+#include "text/number_text.h"
 #include "text/comma_split.h"
 
 #include <cmath>
@@ -20,9 +20,9 @@ std::optional<TypedStateChanges> setOutputConfiguration(const std::vector<std::s
   if (!speed || !types || (*speed != 0 && *speed != 1) || *types < 1 || *types > 15) return std::nullopt;
 
   TypedStateChanges c;
-  const long long speed_type = *speed == 0 ? 1 : 2;
-  c.speed_type = c.speed_type_setting = speed_type;
-  c.speed_type_label = speed_type == 1 ? "Low Speed" : "High Speed";
+  const StreamMode mode = *speed == 0 ? StreamMode::text : StreamMode::binary;
+  c.stream_mode = c.stream_mode_setting = mode;
+  c.speed_type_label = mode == StreamMode::text ? "Low Speed" : "High Speed";
   static const char* const kNames[] = {"IMU ", "ORI ", "ROT ", "QUAT "};
   std::array<bool, 4> flags{};
   std::string label;
@@ -46,8 +46,8 @@ std::optional<TypedStateChanges> setOutputDataRate(const std::vector<std::string
 
   TypedStateChanges c;
   double odr_selected = state.odr_selected;
-  if (state.speed_type == 1 || state.speed_type == 2) {
-    const double rate = std::trunc(state.speed_type == 1 ? low_rate : high_rate);
+  if (state.stream_mode != StreamMode::none) {
+    const double rate = std::trunc(state.stream_mode == StreamMode::text ? low_rate : high_rate);
     // Below 1 Hz or above 1024 Hz no whole divider gives the rate; its
     // divider would be infinite or 0.
     if (!(rate >= 1 && rate <= 1024)) return std::nullopt;
@@ -112,8 +112,8 @@ void applyTypedStateChanges(const TypedStateChanges& c, AppState& state) {
   auto set = [](auto& field, const auto& value) {
     if (value) field = *value;
   };
-  set(state.speed_type, c.speed_type);
-  set(state.speed_type_setting, c.speed_type_setting);
+  set(state.stream_mode, c.stream_mode);
+  set(state.stream_mode_setting, c.stream_mode_setting);
   set(state.speed_type_label, c.speed_type_label);
   if (c.output_type_flags) {
     for (std::size_t i = 0; i < c.output_type_flags->size(); ++i)

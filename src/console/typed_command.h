@@ -3,6 +3,8 @@
 // the sensor's settings are mirrored into AppState so the rest of the
 // application keeps agreeing with the sensor; everything else passes through.
 
+#include "state/stream_mode.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -14,8 +16,8 @@ class DeviceSession;
 
 // What a typed line changes in AppState; unset fields stay as they are.
 struct TypedStateChanges {
-  std::optional<long long> speed_type{};
-  std::optional<long long> speed_type_setting{};
+  std::optional<StreamMode> stream_mode{};
+  std::optional<StreamMode> stream_mode_setting{};
   std::optional<std::string> speed_type_label{};
   // Entries 0 to 3 (IMU, ORI, ROT, QUAT) of selected_output_data_types.
   std::optional<std::array<bool, 4>> output_type_flags{};

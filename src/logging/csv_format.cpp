@@ -1,6 +1,6 @@
 #include "logging/csv_format.h"
 
-#include "state/number_text.h"
+#include "text/number_text.h"
 
 #include <array>
 #include <cstdio>

@@ -60,6 +60,12 @@ void CsvLogger::appendSample(const LogSample& sample) {
   if (pending_.size() >= timing_.batchRows) sendBatch();
 }
 
+void CsvLogger::appendSamples(const std::vector<Sample>& samples) {
+  // The carried values follow the stream even while logging is off, so the
+  // first row of a run has them.
+  for (const Sample& sample : samples) appendSample(rows_.rowFor(sample));
+}
+
 void CsvLogger::sendBatch() {
   auto rows = std::make_shared<std::vector<LogSample>>(std::move(pending_));
   pending_.clear();

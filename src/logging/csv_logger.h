@@ -44,6 +44,8 @@ class CsvLogger : public QObject {
 
   // One complete sample instant; ignored while logging is off.
   void appendSample(const LogSample& sample);
+  // Decoded sample instants, in order: one row each while logging is on.
+  void appendSamples(const std::vector<Sample>& samples);
 
   bool isActive() const { return active_; }
   bool recentFileAvailable() const { return recent_available_; }
@@ -73,6 +75,7 @@ class CsvLogger : public QObject {
   bool recent_available_ = false;
   QString path_;
   std::vector<LogSample> pending_;
+  LogRowBuilder rows_;
   std::shared_ptr<LogFileAppender> appender_;
   bool retrying_ = false;
   bool failure_reported_ = false;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "state/sample.h"
+
 #include <chrono>
+#include <vector>
 
 namespace zirn {
 
@@ -13,6 +16,17 @@ struct LogSample {
   double magX = 0.0, magY = 0.0, magZ = 0.0;
   double accX = 0.0, accY = 0.0, accZ = 0.0;
   double temperature = 0.0;
+};
+
+// Turns decoded sample instants into rows. A row always has every column:
+// an output type the instant did not carry (ORI off, say) keeps the value
+// the last instant that carried it had, as the device's latest values do.
+class LogRowBuilder {
+ public:
+  const LogSample& rowFor(const Sample& sample);
+
+ private:
+  LogSample row_;
 };
 
 }  // namespace zirn

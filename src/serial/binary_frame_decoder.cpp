@@ -1,22 +1,21 @@
 #include "serial/binary_frame_decoder.h"
 
-#include "console/console_log.h"
-#include "serial/decoded_sample.h"
-#include "state/app_state.h"
-#include "state/number_text.h"
+#include "state/console_list.h"
+#include "text/number_text.h"
 
 #include <array>
 #include <bit>
 #include <cstring>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zirn {
 
 namespace {
 
 constexpr int kTypes = 6;
-constexpr int kImu = 1, kOri = 2, kRot = 3, kDq = 5, kDv = 6;
+constexpr int kImu = 1, kOri = 2, kRot = 3, kQuat = 4, kDq = 5, kDv = 6;
 // Frame sizes with the 4-byte type code, by type.
 constexpr std::array<std::size_t, kTypes + 1> kFrameSize{0, 44, 16, 40, 20, 20, 16};
 constexpr std::size_t kHeaderSize = 4;
@@ -50,7 +49,7 @@ bool could_become_header(std::string_view b, std::size_t p, int above) {
 struct Packet {
   std::size_t length = 0;
   std::array<std::size_t, kTypes + 1> payload{};  // offset of each type's payload, 0 if absent
-  long long types = 0;                             // bit t-1 for type t, as output_config
+  OutputTypeMask types = 0;                        // bit t-1 for type t
 };
 
 enum class Parse { complete, need_more, invalid };
@@ -70,7 +69,7 @@ Parse parse_packet(std::string_view b, std::size_t pos, bool allow_frameless, Pa
     if (t <= last) break;
     if (b.size() - p < kFrameSize[t]) return Parse::need_more;
     out.payload[t] = p + kHeaderSize;
-    out.types |= 1LL << (t - 1);
+    out.types |= OutputTypeMask{1} << (t - 1);
     last = t;
     p += kFrameSize[t];
   }
@@ -101,52 +100,44 @@ double degrees_at(std::string_view b, std::size_t at) {
   return roundToDecimals(value_at(b, at) / kPi * 180, 4);
 }
 
-void decode_packet(AppState& state, std::string_view b, const Packet& packet, BinaryDecodeResult& result) {
+// The packet's frames as decoded values, in type order, with the rounding
+// each kind of value gets.
+void decodePacket(std::string_view b, const Packet& packet, std::vector<DecodedValues>& out) {
   if (const std::size_t p = packet.payload[kImu]) {
-    ImuValues v{};
+    DecodedValues& d = out.emplace_back();
+    d.type = OutputType::imu;
     for (std::size_t i = 0; i < 3; ++i) {
-      v.gyro[i] = rounded_at(b, p + 4 * i, 4);
-      v.mag[i] = rounded_at(b, p + 12 + 4 * i, 0);
-      v.acc[i] = rounded_at(b, p + 24 + 4 * i, 3);
+      d.values[i] = rounded_at(b, p + 4 * i, 4);            // gyro
+      d.values[3 + i] = rounded_at(b, p + 12 + 4 * i, 0);   // mag
+      d.values[6 + i] = rounded_at(b, p + 24 + 4 * i, 3);   // acc
     }
-    v.temperature = rounded_at(b, p + 36, 4);
-    store_imu(state, v, false);
+    d.values[9] = rounded_at(b, p + 36, 4);  // temperature
   }
   if (const std::size_t p = packet.payload[kOri])
-    store_attitude(state, degrees_at(b, p), degrees_at(b, p + 4), degrees_at(b, p + 8));
-  if (const std::size_t p = packet.payload[kRot])
-    for (std::size_t i = 0; i < 9; ++i) state.ROT_matrix_data[i / 3][i % 3] = value_at(b, p + 4 * i);
-  // QUAT: nothing is kept.
-  if (const std::size_t p = packet.payload[kDq]) {
-    state.dq_w = rounded_at(b, p, 4);
-    state.dq_x = rounded_at(b, p + 4, 4);
-    state.dq_y = rounded_at(b, p + 8, 4);
-    state.dq_z = rounded_at(b, p + 12, 4);
+    out.push_back({OutputType::ori, {degrees_at(b, p), degrees_at(b, p + 4), degrees_at(b, p + 8)}});
+  if (const std::size_t p = packet.payload[kRot]) {
+    DecodedValues& d = out.emplace_back();
+    d.type = OutputType::rot;
+    for (std::size_t i = 0; i < 9; ++i) d.values[i] = value_at(b, p + 4 * i);
   }
-  if (const std::size_t p = packet.payload[kDv]) {
-    state.dv_x = rounded_at(b, p, 4);
-    state.dv_y = rounded_at(b, p + 4, 4);
-    state.dv_z = rounded_at(b, p + 8, 4);
-  }
-  ++result.packets;
-  if (packet.payload[kImu] || packet.payload[kOri]) {
-    ++result.samples;
-    sample_decoded(state);
-  }
+  if (const std::size_t p = packet.payload[kQuat])
+    out.push_back({OutputType::quat, {value_at(b, p), value_at(b, p + 4), value_at(b, p + 8), value_at(b, p + 12)}});
+  if (const std::size_t p = packet.payload[kDq])
+    out.push_back({OutputType::dq, {rounded_at(b, p, 4), rounded_at(b, p + 4, 4), rounded_at(b, p + 8, 4),
+                                    rounded_at(b, p + 12, 4)}});
+  if (const std::size_t p = packet.payload[kDv])
+    out.push_back({OutputType::dv, {rounded_at(b, p, 4), rounded_at(b, p + 4, 4), rounded_at(b, p + 8, 4)}});
 }
+
+}  // namespace
 
 // Frame types a whole packet has: those of the last good packet, or those
 // the settings say are enabled (they may just have changed).
-bool is_whole_packet(const AppState& state, long long types) {
-  if (types == state.rx_packet_types) return true;
-  long long enabled = 0;
-  for (std::size_t k = 0; k < state.selected_output_data_types.size(); ++k)
-    if (state.selected_output_data_types[k]) enabled |= 1LL << k;
-  return types == enabled;
+bool BinaryFrameDecoder::isWholePacket(OutputTypeMask types, OutputTypeMask enabled) const {
+  return types == last_types_ || types == enabled;
 }
 
-// "[36, 73, 77]\r\n"
-std::string byte_list(std::string_view bytes) {
+std::string byteList(std::string_view bytes, std::string_view prefix) {
   // Each byte's digits followed by ", ", and how many of them it has.
   struct Entry {
     char text[5];
@@ -164,8 +155,10 @@ std::string byte_list(std::string_view bytes) {
     return table;
   }();
   // Written straight into a buffer sized for the longest result, then cut to length.
-  std::string text(bytes.size() * 5 + 4, '\0');
+  std::string text(prefix.size() + bytes.size() * 5 + 4, '\0');
   char* out = text.data();
+  if (!prefix.empty()) std::memcpy(out, prefix.data(), prefix.size());
+  out += prefix.size();
   *out++ = '[';
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const Entry& e = kDecimal[byte_at(bytes, i)];
@@ -179,45 +172,52 @@ std::string byte_list(std::string_view bytes) {
   return text;
 }
 
-}  // namespace
+void BinaryFrameDecoder::reset() {
+  pending_.clear();
+  skipped_ = 0;
+}
 
-BinaryDecodeResult binary_frame_decoder(AppState& state, std::string_view chunk) {
-  BinaryDecodeResult result;
-  if (chunk.empty()) return result;
-  logReceived(state, byte_list(chunk));
+void BinaryFrameDecoder::feed(std::string_view chunk, OutputTypeMask enabled,
+                              DecodeTime& now, DecodedBatch& out) {
+  if (chunk.empty()) return;
+  out.console.push_back({ConsoleLineKind::received, byteList(chunk, kReceivedPrefix)});
+  enabled &= 0x3F;
 
-  // Worked on locally, so that nothing the sample hook does can pull the
-  // bytes away mid-packet.
-  std::string data = std::move(state.rx_binary_pending);
-  data.append(chunk);
-
+  pending_.append(chunk);
+  const std::string_view data = pending_;
   std::size_t pos = 0;
   while (pos < data.size()) {
     Packet packet;
-    const bool in_step = state.rx_skipped_bytes == 0;
+    const bool in_step = skipped_ == 0;
     const Parse parse = parse_packet(data, pos, in_step, packet);
     if (parse == Parse::need_more) break;
     // After damage the stream is taken up again at a whole packet: the last
     // frames of a damaged one parse too, and alone would make a sample with
     // stale values. Should the frame types have changed unnoticed, any
     // packet serves after a while.
-    const bool resyncing = !in_step && state.rx_skipped_bytes < kWholePacketSearch;
-    if (parse == Parse::invalid || (resyncing && !is_whole_packet(state, packet.types))) {
-      if (state.rx_skipped_bytes++ == 0) {
-        logError(state, "Data Corrupted!\r\n");  // once for each skipped run
-        result.corrupted = true;
+    const bool resyncing = !in_step && skipped_ < kWholePacketSearch;
+    if (parse == Parse::invalid || (resyncing && !isWholePacket(packet.types, enabled))) {
+      if (skipped_++ == 0) {
+        // Once for each skipped run.
+        out.console.push_back({ConsoleLineKind::error, std::string(kErrorPrefix) + "Data Corrupted!\r\n"});
+        ++out.error_runs;
       }
       ++pos;
       continue;
     }
-    decode_packet(state, data, packet, result);
-    state.rx_packet_types = packet.types;
-    state.rx_skipped_bytes = 0;
+    // Two closing bytes alone (frameless) carry nothing to decode.
+    if (packet.types != 0) {
+      const std::size_t first = out.decoded.size();
+      decodePacket(data, packet, out.decoded);
+      Sample& sample = out.samples.emplace_back();
+      sample.decoded_at = now.get();
+      for (std::size_t i = first; i < out.decoded.size(); ++i) addToSample(sample.values, out.decoded[i]);
+    }
+    last_types_ = packet.types;
+    skipped_ = 0;
     pos += packet.length;
   }
-  data.erase(0, pos);
-  state.rx_binary_pending = std::move(data);
-  return result;
+  pending_.erase(0, pos);
 }
 
 }  // namespace zirn

@@ -1,6 +1,6 @@
 #include "serial/command_line.h"
 
-#include "state/number_text.h"
+#include "text/number_text.h"
 #include "text/comma_split.h"
 
 namespace zirn {

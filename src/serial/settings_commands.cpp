@@ -1,7 +1,7 @@
 #include "serial/settings_commands.h"
 
 #include "serial/command_line.h"
-#include "state/number_text.h"
+#include "text/number_text.h"
 
 namespace zirn::commands {
 

@@ -1,33 +1,32 @@
 #include "serial/stream_decoder.h"
 
-#include "serial/binary_frame_decoder.h"
-#include "serial/text_frame_decoder.h"
-#include "state/app_state.h"
-
-#include <string_view>
+#include <chrono>
 
 namespace zirn {
 
-void stream_decoder(AppState& state, const QByteArray& chunk) {
-  state.sensor_connected = true;
-  state.rx_chunk_length = chunk.size();
-
+DecodedBatch& StreamDecoder::feed(StreamMode mode, std::string_view chunk, OutputTypeMask enabled) {
+  batch_.clear();
+  batch_.mode = mode;
+  DecodeTime now;
   // What one mode left unfinished means nothing to the other: after a switch
-  // it would only be glued to unrelated bytes.
-  if (state.speed_type != state.rx_last_speed_type) {
-    if (state.speed_type == 1) state.rx_continue = false;
-    if (state.speed_type == 2) {
-      state.rx_binary_pending.clear();
-      state.rx_skipped_bytes = 0;
-    }
-    state.rx_last_speed_type = state.speed_type;
+  // it would only be glued to unrelated bytes. An instant already decoded
+  // still goes out.
+  if (mode != last_mode_) {
+    if (last_mode_ == StreamMode::text) text_.closeInstant(now, batch_);
+    if (mode == StreamMode::text) text_.reset();
+    if (mode == StreamMode::binary) binary_.reset();
+    last_mode_ = mode;
   }
+  if (mode == StreamMode::text)
+    text_.feed(chunk, enabled, now, batch_);
+  else if (mode == StreamMode::binary)
+    binary_.feed(chunk, enabled, now, batch_);
+  return batch_;
+}
 
-  const std::string_view bytes(chunk.constData(), static_cast<std::size_t>(chunk.size()));
-  if (state.speed_type == 1)
-    text_frame_decoder(state, bytes);
-  else if (state.speed_type == 2)
-    binary_frame_decoder(state, bytes);
+void StreamDecoder::reset() {
+  text_.reset();
+  binary_.reset();
 }
 
 }  // namespace zirn

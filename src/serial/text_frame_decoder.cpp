@@ -1,12 +1,10 @@
 #include "serial/text_frame_decoder.h"
 
-#include "console/console_log.h"
-#include "serial/decoded_sample.h"
-#include "state/app_state.h"
-#include "state/number_text.h"
+#include "state/console_list.h"
+#include "text/number_text.h"
 
 #include <array>
-#include <string>
+#include <bit>
 
 namespace zirn {
 
@@ -15,87 +13,46 @@ namespace {
 // Far above the longest data line; a tail this long without a line end is
 // not a line being received but noise, and must not grow without bound.
 constexpr std::size_t kMaxLineLength = 1024;
-constexpr std::size_t kMaxFields = 10;
-
-using Fields = std::array<double, kMaxFields>;
 
 enum class Verdict { decoded, not_data, corrupted };
 
-// A sample is counted on its IMU line, or on its ORI line while the IMU
-// output is off.
-void count_sample(AppState& s, TextDecodeResult& r) {
-  sample_decoded(s);
-  ++r.samples;
-}
-
-void store_ori(AppState& s, const Fields& f, TextDecodeResult& r) {
-  store_attitude(s, f[0], f[1], f[2]);
-  const bool imu_output_on = !s.selected_output_data_types.empty() && s.selected_output_data_types[0];
-  if (!imu_output_on) count_sample(s, r);
-}
-
-void store_imu_line(AppState& s, const Fields& f, TextDecodeResult& r) {
-  store_imu(s, {{f[0], f[1], f[2]}, {f[3], f[4], f[5]}, {f[6], f[7], f[8]}, f[9]}, true);
-  count_sample(s, r);
-}
-
-void store_rot(AppState& s, const Fields& f, TextDecodeResult&) {
-  for (std::size_t i = 0; i < 9; ++i) s.ROT_matrix_data[i / 3][i % 3] = f[i];
-}
-
-void store_nothing(AppState&, const Fields&, TextDecodeResult&) {}
-
-void store_dq(AppState& s, const Fields& f, TextDecodeResult&) {
-  s.dq_w = f[0];
-  s.dq_x = f[1];
-  s.dq_y = f[2];
-  s.dq_z = f[3];
-}
-
-void store_dv(AppState& s, const Fields& f, TextDecodeResult&) {
-  s.dv_x = f[0];
-  s.dv_y = f[1];
-  s.dv_z = f[2];
-}
-
 struct DataLine {
-  std::string_view type;
+  std::string_view tag;
+  OutputType type;
   std::size_t fields;
-  void (*store)(AppState&, const Fields&, TextDecodeResult&);
 };
 
 constexpr std::array<DataLine, 6> kDataLines{{
-    {"$ORI", 3, store_ori},
-    {"$IMU", 10, store_imu_line},
-    {"$ROT", 9, store_rot},
-    {"$QUAT", 4, store_nothing},  // read as numbers, not kept
-    {"$DQ", 4, store_dq},
-    {"$DV", 3, store_dv},
+    {"$ORI", OutputType::ori, 3},
+    {"$IMU", OutputType::imu, 10},
+    {"$ROT", OutputType::rot, 9},
+    {"$QUAT", OutputType::quat, 4},
+    {"$DQ", OutputType::dq, 4},
+    {"$DV", OutputType::dv, 3},
 }};
 
 // The shape of the sensor's replies to typed commands ("$ID,…", "$OK"):
 // "$", a name in capitals, printable text. They pass through the console
 // like data but hold no sample, and are not damage.
-bool is_reply_line(std::string_view type, std::string_view line) {
-  if (type.size() < 2) return false;
-  for (char c : type.substr(1))
+bool isReplyLine(std::string_view tag, std::string_view line) {
+  if (tag.size() < 2) return false;
+  for (char c : tag.substr(1))
     if (c < 'A' || c > 'Z') return false;
   for (char c : line)
     if (c < 0x20 || c > 0x7E) return false;
   return true;
 }
 
-// One line without its "\n".
-Verdict decode_line(AppState& state, std::string_view line, TextDecodeResult& result) {
+// One line without its "\n"; a data line's values go to `out`.
+Verdict decodeLine(std::string_view line, DecodedValues& out) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   if (line.empty()) return Verdict::not_data;
   if (line.front() != '$') return Verdict::corrupted;  // the tail of a cut line
 
   const auto comma = line.find(',');
-  const std::string_view type = line.substr(0, comma);
+  const std::string_view tag = line.substr(0, comma);
   for (const DataLine& data : kDataLines) {
-    if (type != data.type) continue;
-    Fields values{};
+    if (tag != data.tag) continue;
     bool more = comma != std::string_view::npos;
     std::string_view rest = more ? line.substr(comma + 1) : std::string_view();
     for (std::size_t i = 0; i < data.fields; ++i) {
@@ -103,48 +60,72 @@ Verdict decode_line(AppState& state, std::string_view line, TextDecodeResult& re
       const auto next = rest.find(',');
       const auto value = parseReal(rest.substr(0, next));
       if (!value) return Verdict::corrupted;
-      values[i] = *value;
+      out.values[i] = *value;
       more = next != std::string_view::npos;
       if (more) rest.remove_prefix(next + 1);
     }
-    data.store(state, values, result);
+    out.type = data.type;
     return Verdict::decoded;
   }
-  return is_reply_line(type, line) ? Verdict::not_data : Verdict::corrupted;
+  return isReplyLine(tag, line) ? Verdict::not_data : Verdict::corrupted;
 }
 
 }  // namespace
 
-TextDecodeResult text_frame_decoder(AppState& state, std::string_view chunk) {
-  TextDecodeResult result;
-  if (state.rx_continue)
-    state.rx_text.append(chunk);
-  else
-    state.rx_text.assign(chunk);
+void TextFrameDecoder::closeInstant(DecodeTime& now, DecodedBatch& out) {
+  if (open_count_ == 0) return;
+  Sample& sample = out.samples.emplace_back();
+  sample.decoded_at = now.get();
+  for (std::size_t i = 0; i < open_count_; ++i) addToSample(sample.values, open_[i]);
+  open_count_ = 0;
+}
 
-  // Worked on locally, so that nothing the sample hook does can pull the
-  // text away mid-line.
-  std::string text = std::move(state.rx_text);
-  const std::size_t complete = text.rfind('\n') + 1;  // 0 when no line ended
+void TextFrameDecoder::reset() {
+  tail_.clear();
+  open_count_ = 0;
+}
+
+void TextFrameDecoder::feed(std::string_view chunk, OutputTypeMask enabled, DecodeTime& now,
+                            DecodedBatch& out) {
+  enabled &= 0x3F;
+  const int last_enabled = enabled == 0 ? -1 : std::bit_width(enabled) - 1;
+  tail_.append(chunk);
+  bool corrupted = false;
+  const std::size_t complete = tail_.rfind('\n') + 1;  // 0 when no line ended
   if (complete > 0) {
-    std::string_view lines(text.data(), complete);
+    std::string_view lines(tail_.data(), complete);
     while (!lines.empty()) {
       const auto end = lines.find('\n');
-      if (decode_line(state, lines.substr(0, end), result) == Verdict::corrupted) result.corrupted = true;
+      // Decoded in place; taken back when the line holds no values.
+      DecodedValues& decoded = out.decoded.emplace_back();
+      const Verdict verdict = decodeLine(lines.substr(0, end), decoded);
+      if (verdict == Verdict::corrupted) corrupted = true;
+      if (verdict != Verdict::decoded) {
+        out.decoded.pop_back();
+      } else {
+        const int type = static_cast<int>(decoded.type);
+        // A type at or before the latest one of the open instant begins the
+        // next instant: the open one goes out as it is, nothing is dropped.
+        // Types rise within an instant, so it holds at most one of each.
+        if (open_count_ > 0 && static_cast<int>(open_[open_count_ - 1].type) >= type) closeInstant(now, out);
+        open_[open_count_++] = decoded;
+        if (type >= last_enabled) closeInstant(now, out);
+      }
       lines.remove_prefix(end + 1);
     }
-    logReceived(state, text.substr(0, complete));
-    text.erase(0, complete);
+    std::string& received = out.console.emplace_back(ConsoleLineKind::received, std::string()).line;
+    received.reserve(kReceivedPrefix.size() + complete);
+    received.append(kReceivedPrefix).append(tail_, 0, complete);
+    tail_.erase(0, complete);
   }
-  if (text.size() > kMaxLineLength) {
-    text.clear();
-    result.corrupted = true;
+  if (tail_.size() > kMaxLineLength) {
+    tail_.clear();
+    corrupted = true;
   }
-  state.rx_text = std::move(text);
-  state.rx_continue = !state.rx_text.empty();
-  state.rx_complete = state.rx_text.empty();
-  if (result.corrupted) logError(state, "Data Corrupted!\r\n");
-  return result;
+  if (corrupted) {
+    out.console.push_back({ConsoleLineKind::error, std::string(kErrorPrefix) + "Data Corrupted!\r\n"});
+    ++out.error_runs;
+  }
 }
 
 }  // namespace zirn

@@ -1,20 +1,39 @@
 #pragma once
-// Low-speed stream: comma-separated text lines ("$ORI,…\r\n", "$IMU,…\r\n", …)
-// assembled across chunks. Every complete line is decoded in arrival order;
-// the unfinished tail waits in rx_text for the next chunk.
+// Low-speed stream: comma-separated text lines ("$IMU,…\r\n", "$ORI,…\r\n",
+// …) assembled across chunks. Every complete line is decoded in arrival
+// order; the unfinished tail waits for the next chunk. The lines of one
+// sample instant come in type order (IMU before ORI); the instant is complete
+// with the last enabled type, or when a type comes round again.
 
+#include "serial/decoded_batch.h"
+
+#include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace zirn {
 
-struct AppState;
+class TextFrameDecoder {
+ public:
+  // Decodes the complete lines of what arrived so far into `out`: values,
+  // completed instants, one received console line for the chunk's complete
+  // lines, and one error line when any of them was damaged.
+  void feed(std::string_view chunk, OutputTypeMask enabled, DecodeTime& now,
+            DecodedBatch& out);
+  // The instant still waiting for its last type goes out as it is.
+  void closeInstant(DecodeTime& now, DecodedBatch& out);
+  // Forgets the unfinished line and the open instant.
+  void reset();
 
-struct TextDecodeResult {
-  std::size_t samples = 0;  // sample_hook occasions (IMU lines, or ORI ones while IMU is off)
-  bool corrupted = false;   // "E > Data Corrupted!\r\n" was logged for this chunk
+  const std::string& unfinishedLine() const { return tail_; }
+  bool instantOpen() const { return open_count_ > 0; }
+
+ private:
+  std::string tail_;
+  // The lines of the open instant, in type order.
+  std::array<DecodedValues, 6> open_{};
+  std::size_t open_count_ = 0;
 };
-
-TextDecodeResult text_frame_decoder(AppState& state, std::string_view chunk);
 
 }  // namespace zirn

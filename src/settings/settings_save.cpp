@@ -12,7 +12,7 @@ namespace {
 constexpr double kGraphSamples = 256.0;
 }  // namespace
 
-std::string speedModeLabel(SpeedMode mode) { return mode == SpeedMode::High ? "High Speed" : "Low Speed"; }
+std::string streamModeLabel(StreamMode mode) { return mode == StreamMode::binary ? "High Speed" : "Low Speed"; }
 std::string accelRangeLabel(int g) { return std::to_string(g) + " g"; }
 std::string gyroRangeLabel(int dps) { return std::to_string(dps) + " Dps"; }
 
@@ -24,7 +24,7 @@ SettingsSavePlan planSettingsSave(const SettingsChoice& c) {
   SettingsSavePlan plan;
   plan.divider = rateDivider(c.rate_hz);
   plan.graph_time_minimum = graphTimeMinimum(c.rate_hz);
-  const int speed_index = c.speed == SpeedMode::High ? 1 : 0;
+  const int speed_index = c.speed == StreamMode::binary ? 1 : 0;
   plan.steps = {
       {SaveStateChange::None, commands::setOdr(plan.divider)},
       {SaveStateChange::None, commands::setMagUse(c.usage.magnetometer)},

@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "settings/usage_interlocks.h"
+#include "state/stream_mode.h"
 
 namespace zirn {
 
-enum class SpeedMode { Low = 1, High = 2 };  // text lines; binary packets
-
-std::string speedModeLabel(SpeedMode mode);  // "Low Speed", "High Speed"
+std::string streamModeLabel(StreamMode mode);  // "Low Speed", "High Speed"
 
 inline constexpr std::array kAccelRangesG{15, 30, 60};
 inline constexpr std::array kGyroRangesDps{125, 250, 500, 1000, 2000, 4000};
@@ -23,7 +22,7 @@ std::string gyroRangeLabel(int dps);  // "125 Dps"
 // The values the dialog sends, as the user left them.
 struct SettingsChoice {
   double rate_hz = 51.0;
-  SpeedMode speed = SpeedMode::Low;
+  StreamMode speed = StreamMode::text;
   int output_mask = 0b11;
   double accel_range_g = 60.0;
   double gyro_range_dps = 4000.0;

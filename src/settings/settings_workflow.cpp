@@ -10,7 +10,7 @@ namespace {
 
 void commitChoice(AppState& state, const SettingsChoice& choice, int divider) {
   state.odr_selected = choice.rate_hz;
-  state.speed_type_setting = static_cast<long long>(choice.speed);
+  state.stream_mode_setting = choice.speed;
   state.accel_range = choice.accel_range_g;
   state.gyro_range = choice.gyro_range_dps;
   state.output_config = choice.output_mask;
@@ -23,7 +23,7 @@ void applyChange(AppState& state, SaveStateChange change, const SettingsSavePlan
     case SaveStateChange::None:
       break;
     case SaveStateChange::SpeedModeApplied:
-      state.speed_type = state.speed_type_setting;
+      state.stream_mode = state.stream_mode_setting;
       break;
     case SaveStateChange::GraphTimeWindowReset:
       state.graph_timer_min = state.graph_timer_min_imu = plan.graph_time_minimum;
@@ -62,7 +62,7 @@ void restoreSettings(AppState& state, const SettingsAtOpening& saved) {
 SettingsChoice choiceFromState(const AppState& state) {
   SettingsChoice choice;
   choice.rate_hz = state.odr_selected;
-  choice.speed = state.speed_type_setting == static_cast<long long>(SpeedMode::High) ? SpeedMode::High : SpeedMode::Low;
+  choice.speed = state.stream_mode_setting == StreamMode::binary ? StreamMode::binary : StreamMode::text;
   choice.output_mask = int(state.output_config);
   choice.accel_range_g = state.accel_range;
   choice.gyro_range_dps = state.gyro_range;

@@ -2,7 +2,7 @@
 
 #include "simulator/virtual_sensor.h"
 
-#include "state/number_text.h"
+#include "text/number_text.h"
 
 #include <algorithm>
 #include <array>

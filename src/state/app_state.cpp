@@ -1,7 +1,5 @@
 #include "state/app_state.h"
 
-#include <QNetworkAccessManager>
-
 namespace zirn {
 
 AppState::AppState() = default;

@@ -2,31 +2,24 @@
 // The one store of shared state. Plain fields, read and written by name on
 // the UI thread only; views redraw from them on their timers.
 
-#include "state/colors.h"
+#include "look/colours.h"
 #include "state/console_list.h"
 #include "state/rolling_list.h"
-#include "visualization/cube_scene.h"
+#include "state/sample.h"
+#include "state/stream_mode.h"
 
 #include <Eigen/Core>
 
 #include <QByteArray>
-#include <QPointer>
-#include <QTimer>
 
 #include <array>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
-
-class QNetworkAccessManager;
 
 namespace zirn {
 
 inline const std::string kDeviceNotConnected = "--Device Not Connected--";
 inline const std::string kAppVersion = "1.0.0";
-
-using Matrix3 = std::array<std::array<double, 3>, 3>;
 
 struct AppState {
   AppState();
@@ -51,7 +44,6 @@ struct AppState {
   std::string device_model = kDeviceNotConnected;
   std::string firmware_version = kDeviceNotConnected;
   std::string serial_number = kDeviceNotConnected;
-  std::string log_file_prefix;
 
   // Device settings mirror
   std::string state_info_reply = "No state info";
@@ -61,12 +53,13 @@ struct AppState {
   double odr_edit = 51.0;
   long long odr_divider = 20;  // the sensor starts at 1024 / 20 Hz
   std::string odr_label = "Set ODR";
-  long long speed_type = 0;
-  long long speed_type_setting = 0;
+  // How the sensor streams; `none` until its state reply said.
+  StreamMode stream_mode = StreamMode::none;
+  StreamMode stream_mode_setting = StreamMode::none;
   std::string speed_type_label = "Set Speed";
   long long output_config = 0;
   std::vector<bool> selected_output_data_types{true, true, false, false, false, false};
-  std::vector<bool> selected_output_data_types_on_close{true, true, false, false, false, false};
+
   std::string output_types_label;
   double gyro_range = 4000.0;
   double accel_range = 60.0;
@@ -104,14 +97,6 @@ struct AppState {
   // Replaces the twelve graph lists with empty ones (temperature stays).
   void resetRollingLists();
 
-  // Stream decoder state
-  std::string rx_text;
-  bool rx_complete = false;
-  bool rx_continue = false;
-  long long rx_chunk_length = 0;
-  std::vector<std::string> splitted{" "};
-  std::string scratch_text;
-
   // Connection and view flags
   bool sensor_connected = false;
   bool three_d_view_locked = false;
@@ -132,10 +117,7 @@ struct AppState {
   Colour magnetic_calibration_icon_color = colours::white;
   Colour accelerometer_calibration_icon_color = colours::white;
   Colour factory_reset_icon_color = colours::white;
-  Colour start_logging_color = colours::white;
-  Colour open_log_folder_color = colours::white;
-  Colour open_recent_file_color = colours::white;
-  Colour end_logging_color = colours::red;
+
   Colour measurement_graph_play_button_color = colours::green;
   Colour attitude_graph_play_button_color = colours::green;
   Colour measurement_graph_pause_button_color = ZIRN_color;
@@ -167,28 +149,14 @@ struct AppState {
   bool attitude_graph_paused = false;
   std::vector<double> roll_data_list_pause{0.0}, pitch_data_list_pause{0.0}, yaw_data_list_pause{0.0};
 
-  // Logging
-  bool logging_active = false;
+  // The application: where logs go, and the version it shows.
   std::string log_folder;
-  std::string log_timestamp;
-
-  // Updates
-  std::unique_ptr<QNetworkAccessManager> update_client;
-  bool update_available = false;
-  std::string update_setup_url;
-  std::string file_path;
-  std::vector<std::string> remote_version_fields;
-  std::vector<std::string> local_version_fields;
   std::string app_version_label = kAppVersion;
 
   // Console log
   ConsoleList Console_data_all, Console_data_sent, Console_data_received;
   ConsoleList Console_data_warning, Console_data_error;
-  bool console_show_all = true;
-  bool console_show_sent = false;
-  bool console_show_received = false;
-  bool console_show_warning = false;
-  bool console_show_error = false;
+  ConsoleFilter console_filter = ConsoleFilter::all;
   std::string serial_command_sender_controller;
 
   // Calibration working data: the samples of the last collection (index-
@@ -205,19 +173,6 @@ struct AppState {
   // Shares the buffer above: the bytes written to the port.
   QByteArray mag_accel_calibration_uint8_list;
 
-  // 3D scene: the cube of the latest redraw, and the scene the view draws.
-  CubeObject sensor_cube;
-  std::vector<CubeObject> objs;
-  Scene world;
-
-  // Stream decoding across chunks (rx_text above holds the unfinished text line)
-  std::string rx_binary_pending;      // bytes of a packet still waiting for its rest
-  long long rx_packet_types = -1;     // frame types of the last decoded packet, as output_config
-  long long rx_skipped_bytes = 0;     // length of the damaged run being skipped; 0 while in step
-  long long rx_last_speed_type = 0;   // mode of the previous chunk; a switch drops the leftovers
-  // Called once per decoded sample (each IMU line/packet, or each ORI one while
-  // the IMU output is off), after its values are stored; the CSV logger sets it.
-  std::function<void(AppState&)> sample_hook;
 };
 
 }  // namespace zirn

@@ -3,8 +3,21 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <string_view>
 
 namespace zirn {
+
+// What each kind of console line begins with.
+inline constexpr std::string_view kSentPrefix = "H > ";
+inline constexpr std::string_view kReceivedPrefix = "M > ";
+inline constexpr std::string_view kWarningPrefix = "W > ";
+inline constexpr std::string_view kErrorPrefix = "E > ";
+inline constexpr std::string_view kInformationPrefix = "I > ";
+
+// The console list the log view shows.
+enum class ConsoleFilter { all, sent, received, warning, error };
+inline constexpr ConsoleFilter kConsoleFilters[] = {ConsoleFilter::all, ConsoleFilter::sent, ConsoleFilter::received,
+                                                    ConsoleFilter::warning, ConsoleFilter::error};
 
 // One console list: at most 50 lines, oldest dropped first; starts with " ".
 class ConsoleList {

@@ -2,7 +2,7 @@
 // The sensor cube of the 3D view as plain geometry: built from the attitude,
 // seen through a fixed perspective camera. No drawing here.
 
-#include "state/colors.h"
+#include "look/colours.h"
 
 #include <array>
 #include <vector>

@@ -53,18 +53,18 @@ WindowFields fieldsOf(GraphWindow graph) {
 }
 }  // namespace
 
-std::string SetGraphsOldestRangeInputFormatter(std::string_view text, double odr) {
+std::string filterOldestSeconds(std::string_view text, double odr) {
   return rangeFiltered(text, odr, "1");
 }
 
-std::string SetGraphsNewestRangeInputFormatter(std::string_view text, double odr) {
+std::string filterNewestSeconds(std::string_view text, double odr) {
   return rangeFiltered(text, odr, "0");
 }
 
 std::string filterTimeLimitText(std::string_view text, TimeEdge edge, double odr) {
   const std::string digits = digitsOnly(text);
-  return edge == TimeEdge::oldest ? SetGraphsOldestRangeInputFormatter(digits, odr)
-                                  : SetGraphsNewestRangeInputFormatter(digits, odr);
+  return edge == TimeEdge::oldest ? filterOldestSeconds(digits, odr)
+                                  : filterNewestSeconds(digits, odr);
 }
 
 TimeWindow applyOldest(TimeWindow window, double seconds, double odr) {

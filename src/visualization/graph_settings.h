@@ -21,8 +21,8 @@ std::string digitsOnly(std::string_view text);
 
 // Range filters, run on every edit with the edited text; the result is the
 // whole new field content.
-std::string SetGraphsOldestRangeInputFormatter(std::string_view text, double odr);
-std::string SetGraphsNewestRangeInputFormatter(std::string_view text, double odr);
+std::string filterOldestSeconds(std::string_view text, double odr);
+std::string filterNewestSeconds(std::string_view text, double odr);
 
 enum class TimeEdge { oldest, newest };
 // Every filter of one field, in order.

@@ -2,7 +2,7 @@
 // the four buttons, the factory reset, the gyroscope calibration's dialogs,
 // countdown and check, the accelerometer parameter dialog, and the sensor
 // pulled out at each step.
-#include "app/zirn_gui.h"
+#include "app/main_window.h"
 #include "calibration/accel_parameters_workflow.h"
 #include "calibration/widgets/calibration_group.h"
 #include "connection/connect_sequence.h"
@@ -144,7 +144,7 @@ class CalibrationGroupTest : public ::testing::Test {
   std::shared_ptr<testing::ScriptedPort> sensor;
   DeviceSession session{ports};
   AppState& state = session.state;
-  ZirnGUI window{session};
+  MainWindow window{session};
 };
 
 // ------------------------------------------------------------- the group ---

@@ -77,8 +77,8 @@ TEST_F(ConnectSequence, AsksInOrderAndFillsTheState) {
   EXPECT_EQ(state.odr_label, "100 Hz");
   EXPECT_DOUBLE_EQ(state.graph_timer_min, -2.56);
   EXPECT_DOUBLE_EQ(state.graph_timer_min_imu, -2.56);
-  EXPECT_EQ(state.speed_type, 1);
-  EXPECT_EQ(state.speed_type_setting, 1);
+  EXPECT_EQ(state.stream_mode, StreamMode::text);
+  EXPECT_EQ(state.stream_mode_setting, StreamMode::text);
   EXPECT_EQ(state.speed_type_label, "Low Speed");
   EXPECT_EQ(state.output_config, 3);
   EXPECT_EQ(state.selected_output_data_types, (std::vector<bool>{true, true, false, false, false, false}));
@@ -116,7 +116,7 @@ TEST_F(ConnectSequence, AsksInOrderAndFillsTheState) {
 TEST_F(ConnectSequence, HighSpeedAndOtherFlagTextsFollowTheStateReply) {
   testing::scriptSensor(*sensor, {.state_info = "$STATEINFO,512.5,HS,63,N,Y,0,0,1\r\n"});
   connect("COM5");
-  EXPECT_EQ(state.speed_type, 2);
+  EXPECT_EQ(state.stream_mode, StreamMode::binary);
   EXPECT_EQ(state.speed_type_label, "High Speed");
   EXPECT_EQ(state.output_types_label, "IMU ORI ROT QUAT DQ DV ");
   EXPECT_EQ(state.odr_label, "512.5 Hz");
@@ -134,7 +134,7 @@ TEST_F(ConnectSequence, HighSpeedAndOtherFlagTextsFollowTheStateReply) {
   state.port_dropdown_enabled = true;
   connect("COM5");
   EXPECT_EQ(state.Console_data_all.back(), testing::kConnectedLine);
-  EXPECT_EQ(state.speed_type, 2);
+  EXPECT_EQ(state.stream_mode, StreamMode::binary);
   EXPECT_EQ(state.speed_type_label, "kept");
   EXPECT_FALSE(state.mag_usage);
   EXPECT_EQ(state.gyroscope_calibration_icon_color, colours::red);

@@ -1,6 +1,6 @@
 // Scan, connect, GO / STOP and a pulled cable, end to end through the top
 // bar, against the in-process virtual sensors.
-#include "app/zirn_gui.h"
+#include "app/main_window.h"
 #include "connection/device_session.h"
 #include "simulator/simulated_port_system.h"
 #include "console_probe.h"
@@ -66,7 +66,7 @@ class SimulatedSensors : public ::testing::Test {
   std::shared_ptr<SimulatedPortSystem> system;
   DeviceSession session;
   AppState& state = session.state;
-  ZirnGUI window{session};
+  MainWindow window{session};
 };
 
 TEST_F(SimulatedSensors, AScanListsTheSupportedSensorAndNotAnotherModel) {
@@ -105,7 +105,7 @@ TEST_F(SimulatedSensors, ChoosingTheSensorReadsItsIdentityAndSettings) {
   EXPECT_EQ(state.odr_label, "128 Hz");
   EXPECT_EQ(state.graph_timer_min, -2.0);
   EXPECT_EQ(state.graph_timer_min_imu, -2.0);
-  EXPECT_EQ(state.speed_type, 1);
+  EXPECT_EQ(state.stream_mode, StreamMode::text);
   EXPECT_EQ(state.speed_type_label, "Low Speed");
   EXPECT_EQ(state.output_types_label, "IMU ORI ");
   EXPECT_FALSE(state.filter_usage);

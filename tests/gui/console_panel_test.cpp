@@ -1,5 +1,5 @@
-#include "app/zirn_gui.h"
-#include "console/console_log.h"
+#include "app/main_window.h"
+#include "state/console_log.h"
 #include "console/widgets/console_log_view.h"
 #include "console/widgets/console_panel.h"
 #include "connection/device_session.h"
@@ -110,18 +110,18 @@ TEST(ConsolePanel, FiltersAreExclusiveAndAClickedTickStays) {
   QTest::mouseClick(p.filter(4), Qt::LeftButton);
   EXPECT_TRUE(p.filter(4)->isChecked());
   EXPECT_FALSE(p.filter(0)->isChecked());
-  EXPECT_TRUE(p.state.console_show_error);
-  EXPECT_FALSE(p.state.console_show_all);
+  EXPECT_EQ(p.state.console_filter, ConsoleFilter::error);
+  EXPECT_NE(p.state.console_filter, ConsoleFilter::all);
   EXPECT_EQ(p.rows(), (QStringList{" ", "E > Data Corrupted!"}));
 
   QTest::mouseClick(p.filter(4), Qt::LeftButton);
   EXPECT_TRUE(p.filter(4)->isChecked());
-  EXPECT_TRUE(p.state.console_show_error);
+  EXPECT_EQ(p.state.console_filter, ConsoleFilter::error);
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(p.filter(i)->isChecked()) << i;
 
   QTest::mouseClick(p.filter(1), Qt::LeftButton);
-  EXPECT_TRUE(p.state.console_show_sent);
-  EXPECT_FALSE(p.state.console_show_error);
+  EXPECT_EQ(p.state.console_filter, ConsoleFilter::sent);
+  EXPECT_NE(p.state.console_filter, ConsoleFilter::error);
   EXPECT_EQ(p.rows(), QStringList{" "});
 }
 
@@ -146,15 +146,15 @@ TEST(ConsolePanel, FilterBoxesChangedWithoutAClickApplyTheirFilter) {
     Panel p;
     logError(p.state, "Data Corrupted!\r\n");
     way.change(p.filter(4));
-    EXPECT_TRUE(p.state.console_show_error);
-    EXPECT_FALSE(p.state.console_show_all);
+    EXPECT_EQ(p.state.console_filter, ConsoleFilter::error);
+    EXPECT_NE(p.state.console_filter, ConsoleFilter::all);
     EXPECT_FALSE(p.filter(0)->isChecked());
     EXPECT_EQ(p.rows(), (QStringList{" ", "E > Data Corrupted!"}));
 
     // Clearing the ticked box would show no list: it stays ticked.
     way.change(p.filter(4));
     EXPECT_TRUE(p.filter(4)->isChecked());
-    EXPECT_TRUE(p.state.console_show_error);
+    EXPECT_EQ(p.state.console_filter, ConsoleFilter::error);
     EXPECT_EQ(p.rows(), (QStringList{" ", "E > Data Corrupted!"}));
   }
 }
@@ -164,7 +164,7 @@ struct PanelOnSensor : Panel {
   PanelOnSensor() {
     session.link.setPortSystem(sensors);
     session.link.open("SIM1", PortConfig::link());
-    state.speed_type = 1;  // low speed, as the sensor starts
+    state.stream_mode = StreamMode::text;  // low speed, as the sensor starts
   }
   std::shared_ptr<sim::SimulatedPortSystem> sensors = std::make_shared<sim::SimulatedPortSystem>();
 };
@@ -348,7 +348,7 @@ TEST(ConsolePanel, ChoosingAnotherListStartsAtItsNewestLine) {
 
 TEST(ConsolePanel, TakesThePanelPlaceInTheMainWindow) {
   DeviceSession session;
-  ZirnGUI window(session);
+  MainWindow window(session);
   EXPECT_NE(qobject_cast<ConsolePanel*>(window.findChild<QWidget*>("console_panel")), nullptr);
 }
 

@@ -2,7 +2,7 @@
 // unattended drive used for screenshots.
 #include "app/demo_streaming.h"
 #include "app/desktop_identity.h"
-#include "app/zirn_gui.h"
+#include "app/main_window.h"
 #include "console_probe.h"
 #include "simulator/simulated_port_system.h"
 #include "connection/device_session.h"
@@ -51,7 +51,7 @@ TEST_F(DesktopIdentity, WindowsAndDialogsCarryTheAppIconAndTheDesktopFileIsNamed
   EXPECT_EQ(QApplication::windowIcon().availableSizes().size(), 3);
   DeviceSession session;
   AppState& state = session.state;
-  ZirnGUI window{session};
+  MainWindow window{session};
   QDialog dialog(&window);
   EXPECT_EQ(window.windowIcon().cacheKey(), app_icon);
   EXPECT_EQ(dialog.windowIcon().cacheKey(), app_icon);
@@ -67,7 +67,7 @@ TEST(DemoStreaming, ScansConnectsToTheFirstSensorAndStreams) {
   DeviceSession session;
   AppState& state = session.state;
   session.link.setPortSystem(std::make_shared<sim::SimulatedPortSystem>());
-  ZirnGUI window{session};
+  MainWindow window{session};
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   bool asked = false;
@@ -86,7 +86,7 @@ TEST(DemoStreaming, WithoutASensorItStopsAtTheScan) {
   DeviceSession session;
   AppState& state = session.state;
   session.link.setPortSystem(std::make_shared<sim::SimulatedPortSystem>(std::vector<sim::SimulatedSensor>{}));
-  ZirnGUI window{session};
+  MainWindow window{session};
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   bool asked = false;

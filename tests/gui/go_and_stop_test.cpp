@@ -1,4 +1,4 @@
-#include "app/zirn_gui.h"
+#include "app/main_window.h"
 #include "connection/device_session.h"
 #include "scripted_port.h"
 #include "state/app_state.h"
@@ -23,7 +23,7 @@ class GoAndStop : public ::testing::Test {
   std::shared_ptr<testing::ScriptedPortSystem> ports = std::make_shared<testing::ScriptedPortSystem>();
   DeviceSession session{ports};
   AppState& state = session.state;
-  ZirnGUI window{session};
+  MainWindow window{session};
   QAbstractButton* go = nullptr;
   QAbstractButton* stop = nullptr;
 };

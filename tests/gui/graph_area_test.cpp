@@ -50,7 +50,7 @@ QCategoryAxis* verticalAxis(QChart* chart, Qt::Alignment side) {
   return nullptr;
 }
 
-class GraphArea : public ::testing::Test {
+class TheGraphArea : public ::testing::Test {
  protected:
   void SetUp() override {
     state.odr = 100;
@@ -59,7 +59,7 @@ class GraphArea : public ::testing::Test {
     applyModelViews(state, "ZIRN-Motion-T16");
     state.resetRollingLists();
     stream(3);
-    area = std::make_unique<Graphand3DViewContainer>(state, nullptr);
+    area = std::make_unique<GraphArea>(state, nullptr);
     area->resize(1920, 800);  // the main window's width at 1920 × 1080
     area->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(area.get()));
@@ -86,10 +86,10 @@ class GraphArea : public ::testing::Test {
 
   AppState state;
   double next = 0;
-  std::unique_ptr<Graphand3DViewContainer> area;
+  std::unique_ptr<GraphArea> area;
 };
 
-TEST_F(GraphArea, PauseFreezesTheMeasurementGraphsAndASecondPauseTakesFreshData) {
+TEST_F(TheGraphArea, PauseFreezesTheMeasurementGraphsAndASecondPauseTakesFreshData) {
   area->tick();
   QLineSeries* acc_x = seriesNamed(oneChart(), "AccX");
   ASSERT_NE(acc_x, nullptr);
@@ -114,7 +114,7 @@ TEST_F(GraphArea, PauseFreezesTheMeasurementGraphsAndASecondPauseTakesFreshData)
   EXPECT_FALSE(state.attitude_graph_paused);
 }
 
-TEST_F(GraphArea, PauseFreezesTheAttitudeGraphAndTheUnitStillApplies) {
+TEST_F(TheGraphArea, PauseFreezesTheAttitudeGraphAndTheUnitStillApplies) {
   click("attitude_graph_pause_button");
   stream(1);
   click("attitude_unit_radian");
@@ -141,7 +141,7 @@ TEST_F(GraphArea, PauseFreezesTheAttitudeGraphAndTheUnitStillApplies) {
   EXPECT_EQ(yValues(roll).size(), 4u);
 }
 
-TEST_F(GraphArea, ClearedShowFlagsRemoveTheirLinesButKeepTheAxes) {
+TEST_F(TheGraphArea, ClearedShowFlagsRemoveTheirLinesButKeepTheAxes) {
   click("show_accel_x");
   click("show_accel_y");
   click("show_accel_z");
@@ -172,7 +172,7 @@ TEST_F(GraphArea, ClearedShowFlagsRemoveTheirLinesButKeepTheAxes) {
   EXPECT_TRUE(seriesNamed(accel_chart, "Accel Y")->isVisible());
 }
 
-TEST_F(GraphArea, DiscreteFormWhilePausedShowsTheFrozenCopies) {
+TEST_F(TheGraphArea, DiscreteFormWhilePausedShowsTheFrozenCopies) {
   click("measurement_graph_pause_button");
   stream(5);
   click("discrete_graph");
@@ -184,7 +184,7 @@ TEST_F(GraphArea, DiscreteFormWhilePausedShowsTheFrozenCopies) {
   EXPECT_TRUE(find<QWidget>("measurement_three_graphs_widget")->isVisible());
 }
 
-TEST_F(GraphArea, ATickWithNothingNewLeavesSeriesAndAxesAlone) {
+TEST_F(TheGraphArea, ATickWithNothingNewLeavesSeriesAndAxesAlone) {
   area->tick();
   QLineSeries* roll = seriesNamed(area->attitudeGraph()->chart(), "Roll");
   QLineSeries* mag_z = seriesNamed(oneChart(), "MagZ");
@@ -210,7 +210,7 @@ TEST_F(GraphArea, ATickWithNothingNewLeavesSeriesAndAxesAlone) {
   EXPECT_EQ(mag_replaced.count(), 1);
 }
 
-TEST_F(GraphArea, WithoutAPositiveRateTheChartsShowAxesAndNoPoints) {
+TEST_F(TheGraphArea, WithoutAPositiveRateTheChartsShowAxesAndNoPoints) {
   state.odr = 0;
   state.graph_timer_min_imu = -std::numeric_limits<double>::infinity();
   area->tick();
@@ -221,7 +221,7 @@ TEST_F(GraphArea, WithoutAPositiveRateTheChartsShowAxesAndNoPoints) {
   EXPECT_EQ(static_cast<QCategoryAxis*>(time)->max(), 0);
 }
 
-TEST_F(GraphArea, TimeFieldsFilterWhatIsTypedAndApplyOnEnterOrTab) {
+TEST_F(TheGraphArea, TimeFieldsFilterWhatIsTypedAndApplyOnEnterOrTab) {
   state.odr = 50;
   auto* oldest = find<QLineEdit>("X_axis_time_limits_widget_imu_oldest");
   auto* newest = find<QLineEdit>("X_axis_time_limits_widget_imu_newest");
@@ -255,7 +255,7 @@ TEST_F(GraphArea, TimeFieldsFilterWhatIsTypedAndApplyOnEnterOrTab) {
   EXPECT_EQ(state.graph_timer_min_imu, -5.0);
 }
 
-TEST_F(GraphArea, PanelsFollowTheirFlagsWithThePlaceholderWhenNoGraphIsShown) {
+TEST_F(TheGraphArea, PanelsFollowTheirFlagsWithThePlaceholderWhenNoGraphIsShown) {
   struct Case {
     bool attitude, inertial, three_d;
     bool placeholder;

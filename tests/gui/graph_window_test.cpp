@@ -1,7 +1,7 @@
 // The graphs in the main window at its minimum size, 1920 × 1080, fed by the
 // in-process virtual sensor at 1024 Hz: the time window set at connect, the
 // legend before and after the first sample, and which axis labels show.
-#include "app/zirn_gui.h"
+#include "app/main_window.h"
 #include "simulator/simulated_port_system.h"
 #include "console_probe.h"
 #include "connection/device_session.h"
@@ -123,7 +123,7 @@ class GraphsAt1024Hz : public ::testing::Test {
   testing::FastWorkflowClock clock;
   DeviceSession session;
   AppState& state = session.state;
-  ZirnGUI window{session};
+  MainWindow window{session};
   QChart* attitude = nullptr;
   QChart* measurement = nullptr;
 };

@@ -1,7 +1,7 @@
-#include "app/icons.h"
+#include "look/icons.h"
 #include "app/startup.h"
-#include "app/top_bar_home_page.h"
-#include "app/zirn_gui.h"
+#include "app/top_bar.h"
+#include "app/main_window.h"
 #include "logging/csv_logger.h"
 #include "logging/widgets/logging_group.h"
 #include "platform/desktop_opener.h"
@@ -68,7 +68,7 @@ class LoggingGroupTest : public ::testing::Test {
   QStringList& opened = recorder->opened;
   DeviceSession session;
   AppState& state = session.state;
-  ZirnGUI window{session};
+  MainWindow window{session};
   QAbstractButton* start = nullptr;
   QAbstractButton* end = nullptr;
   QAbstractButton* recent = nullptr;

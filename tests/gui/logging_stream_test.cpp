@@ -1,10 +1,14 @@
 // CSV logging while the simulated sensor streams: one row per sample the
 // sensor sent while logging was on, in both transmission modes.
-#include "app/zirn_gui.h"
+#include "app/main_window.h"
 #include "connection/device_session.h"
+#include "simulator/sensor_motion.h"
 #include "simulator/simulated_port_system.h"
 #include "state/app_state.h"
 #include "top_bar_driver.h"
+#include "virtual_sensor_support.h"
+
+#include <Eigen/Core>
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +27,28 @@ struct StreamCase {
 
 class LoggingWhileStreaming : public ::testing::TestWithParam<StreamCase> {};
 
+struct LoggedRow {
+  double roll, pitch;  // degrees, as text lines carry them
+  Eigen::Vector3d acc;
+};
+
+LoggedRow loggedRow(const QList<QByteArray>& fields) {
+  return {fields[1].toDouble(), fields[2].toDouble(),
+          Eigen::Vector3d(fields[10].toDouble(), fields[11].toDouble(), fields[12].toDouble())};
+}
+
+// How far (degrees) the gravity an attitude predicts lies from a measured
+// acceleration. The simulated sensor turns without linear acceleration and
+// its filter holds roll and pitch to gravity, so for one instant this is
+// only noise; against a neighbouring instant it is also the turn between.
+double tiltMismatch(const LoggedRow& attitude, const LoggedRow& measured) {
+  constexpr double kRadians = 3.141592653589793 / 180.0;
+  const Eigen::Vector3d gravity = sim::bodyToWorld(attitude.roll * kRadians, attitude.pitch * kRadians, 0.0)
+                                      .transpose() *
+                                  sim::restingSpecificForceNed();
+  return testing::angleDegrees(gravity, measured.acc);
+}
+
 TEST_P(LoggingWhileStreaming, WritesOneRowPerSampleSent) {
   const StreamCase& c = GetParam();
   sim::SensorOptions sensor;
@@ -34,7 +60,7 @@ TEST_P(LoggingWhileStreaming, WritesOneRowPerSampleSent) {
   DeviceSession session(system);
   AppState& state = session.state;
   state.log_folder = (root.path() + "/logs").toStdString();
-  ZirnGUI window{session};
+  MainWindow window{session};
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(testing::scanAllPorts(window));
@@ -62,12 +88,27 @@ TEST_P(LoggingWhileStreaming, WritesOneRowPerSampleSent) {
   EXPECT_GT(sent, c.rate_hz);  // more than a second of samples
   EXPECT_EQ(data_rows, sent);
   QByteArray previous_time;
+  std::vector<LoggedRow> logged;
   for (qsizetype i = 1; i + 1 < rows.size(); ++i) {
     const QList<QByteArray> fields = rows[i].chopped(1).split(',');
     ASSERT_EQ(fields.size(), 14) << rows[i].toStdString();
     EXPECT_GE(fields[0], previous_time);  // the time stamps sort as text
     previous_time = fields[0];
+    logged.push_back(loggedRow(fields));
   }
+  if (c.high_speed) return;  // packets carry radians, and an instant's types in one frame anyway
+
+  // Text lines: $IMU comes before the $ORI of its instant, so a row written
+  // at the $IMU line would hold the previous instant's attitude. A row's
+  // attitude fits its own acceleration, not the next row's.
+  double own = 0.0, next = 0.0;
+  for (std::size_t i = 0; i + 1 < logged.size(); ++i) {
+    own += tiltMismatch(logged[i], logged[i]);
+    next += tiltMismatch(logged[i + 1], logged[i]);
+  }
+  own /= double(logged.size() - 1);
+  next /= double(logged.size() - 1);
+  EXPECT_LT(own, 0.5 * next) << "mean mismatch with its own row " << own << " degrees, with the next " << next;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LoggingWhileStreaming,

@@ -1,5 +1,5 @@
 #include "app/startup.h"
-#include "app/zirn_gui.h"
+#include "app/main_window.h"
 #include "connection/device_session.h"
 #include "state/app_state.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 TEST(MainWindow, HasTitleMinimumSizeAndThe79To40Split) {
   DeviceSession session;
-  ZirnGUI window(session);
+  MainWindow window(session);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
@@ -36,7 +36,7 @@ TEST(MainWindow, HasTitleMinimumSizeAndThe79To40Split) {
 
 TEST(MainWindow, TopBarPlacesItsGroupsInOrder) {
   DeviceSession session;
-  ZirnGUI window(session);
+  MainWindow window(session);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   const char* order[] = {"scan_all_ports_button", "com_port_select_drop_down",

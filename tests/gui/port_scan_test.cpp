@@ -1,7 +1,7 @@
 // Scan All Ports through the top bar, against scripted ports: what is
 // listed, what each probed port sees, and the dialogs around it.
-#include "app/top_bar_home_page.h"
-#include "app/zirn_gui.h"
+#include "app/top_bar.h"
+#include "app/main_window.h"
 #include "connection/device_session.h"
 #include "connection/widgets/scan_dialogs.h"
 #include "scripted_port.h"
@@ -39,7 +39,7 @@ class PortScan : public ::testing::Test {
   std::shared_ptr<ScriptedPortSystem> ports = std::make_shared<ScriptedPortSystem>();
   DeviceSession session{ports};
   AppState& state = session.state;
-  ZirnGUI window{session};
+  MainWindow window{session};
 };
 
 TEST_F(PortScan, ListsOnlyTheSupportedSensorsThatAnswer) {

@@ -1,7 +1,7 @@
 // The settings and information dialogs on the offscreen platform: rows,
 // the rate field's keys, the usage interlocks, Close and Escape, the
 // output type bar on the IMU-only model, and a save without a sensor.
-#include "app/zirn_gui.h"
+#include "app/main_window.h"
 #include "connection/device_session.h"
 #include "scripted_port.h"
 #include "state/app_state.h"
@@ -59,7 +59,7 @@ class SettingsDialogTest : public ::testing::Test {
   std::shared_ptr<testing::ScriptedPortSystem> ports = std::make_shared<testing::ScriptedPortSystem>();
   DeviceSession session{ports};
   AppState& state = session.state;
-  ZirnGUI window{session};
+  MainWindow window{session};
 };
 
 TEST_F(SettingsDialogTest, TopBarButtonsHaveTheirTooltipsAndOpenTheDialogs) {

@@ -198,7 +198,7 @@ TEST(ThreeDView, ShowsTheAttitudeAndTheSensorSettings) {
   state.output_types_label = "IMU ORI ";
   state.speed_type_label = "Low Speed";
   state.mag_usage_label = "True";
-  ThreeDimentionView view(state);
+  ThreeDView view(state);
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
 
@@ -246,17 +246,17 @@ TEST(ThreeDView, ShowsTheAttitudeAndTheSensorSettings) {
 TEST(ThreeDView, EachTickBuildsTheCubeOfTheCurrentAttitudeIntoTheScene) {
   AppState state;
   state.roll = 30, state.pitch = 20, state.yaw = 40;
-  ThreeDimentionView view(state);
+  ThreeDView view(state);
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   const CubeObject expected = sensorCube(30, 20, 40);
-  ASSERT_EQ(state.objs.size(), 1u);
-  EXPECT_EQ(state.world.objects.size(), 1u);
-  EXPECT_TRUE(state.world.pictures_decoded);
+  const Scene& scene = view.scene();
+  ASSERT_EQ(scene.objects.size(), 1u);
+  EXPECT_TRUE(scene.pictures_decoded);
   for (int k = 0; k < 8; ++k) {
-    EXPECT_DOUBLE_EQ(state.sensor_cube.corners[k].x, expected.corners[k].x);
-    EXPECT_DOUBLE_EQ(state.objs[0].corners[k].y, expected.corners[k].y);
-    EXPECT_DOUBLE_EQ(state.world.objects[0].corners[k].z, expected.corners[k].z);
+    EXPECT_DOUBLE_EQ(scene.objects[0].corners[k].x, expected.corners[k].x);
+    EXPECT_DOUBLE_EQ(scene.objects[0].corners[k].y, expected.corners[k].y);
+    EXPECT_DOUBLE_EQ(scene.objects[0].corners[k].z, expected.corners[k].z);
   }
 
   // What the panel shows is what the renderer draws for that attitude.
@@ -276,7 +276,7 @@ class PaintCounter : public QObject {
 
 TEST(ThreeDView, RepaintsOnlyWhenWhatItShowsChanged) {
   AppState state;
-  ThreeDimentionView view(state);
+  ThreeDView view(state);
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   QWidget* canvas = child<QWidget>(view, "three_d_view_canvas");
@@ -299,7 +299,7 @@ TEST(ThreeDView, RepaintsOnlyWhenWhatItShowsChanged) {
 
 TEST(ThreeDView, StopsWhileHiddenAndShowsTheCurrentAttitudeWhenShownAgain) {
   AppState state;
-  ThreeDimentionView view(state);
+  ThreeDView view(state);
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   view.hide();

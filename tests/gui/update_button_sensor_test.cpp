@@ -1,7 +1,7 @@
 // The Check For Updates button with a sensor streaming: the stream stops
 // without a console line, and the window keeps drawing meanwhile.
 #include "app/update_hookup.h"
-#include "app/zirn_gui.h"
+#include "app/main_window.h"
 #include "simulator/simulated_port_system.h"
 #include "connection/device_session.h"
 #include "state/app_state.h"
@@ -25,7 +25,7 @@ TEST(UpdateButtonWithSensor, StopsTheStreamUnloggedWhileTheWindowKeepsDrawing) {
   DeviceSession session;
   AppState& state = session.state;
   session.link.setPortSystem(system);
-  ZirnGUI window{session};
+  MainWindow window{session};
   // No server: the check fails at once, so the port actions are what is timed.
   UpdateHookup updates(UpdateSettings{}, updatePortActionsFor(session.link), [](int) {});
   updates.attachTo(window);

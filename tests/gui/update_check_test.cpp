@@ -2,7 +2,7 @@
 // at run time, installers signed by a key made at run time, the opener and
 // the application's exit replaced.
 #include "app/update_hookup.h"
-#include "app/zirn_gui.h"
+#include "app/main_window.h"
 #include "platform/desktop_opener.h"
 #include "connection/device_session.h"
 #include "state/app_state.h"
@@ -122,7 +122,7 @@ class UpdateCheck : public ::testing::Test {
   ScopedDesktopOpener opener_guard{opener};
   DeviceSession session;
   std::optional<UpdateHookup> hookup;
-  std::optional<ZirnGUI> window;
+  std::optional<MainWindow> window;
   QElapsedTimer shown;
   qint64 startup_check_ms = 0;
   int stops = 0;

@@ -1,6 +1,6 @@
 // The libserialport port layer on pseudo-terminals: run through
 // tests/harness/pty_sandbox.sh (skipped elsewhere).
-#include "serial/byte_text.h"
+#include "text/byte_text.h"
 #include "serial/command_line.h"
 #include "serial/libserialport_port.h"
 
@@ -130,7 +130,7 @@ TEST_F(PtyPort, APortThatVanishedBeforeItOpenedIsNoPermissionMatter) {
 
 TEST_F(PtyPort, WrittenCommandArrivesByteForByte) {
   openLink();
-  EXPECT_EQ(port->write(convertStringToUint8List(u"$GO\r\n")), 5);
+  EXPECT_EQ(port->write(wireBytes(u"$GO\r\n")), 5);
   EXPECT_EQ(device->receive(5, 1000), std::string("\x24\x47\x4F\x0D\x0A"));
 }
 

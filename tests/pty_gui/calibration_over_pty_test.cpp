@@ -2,7 +2,7 @@
 // commands through the real libserialport to a virtual sensor on a
 // pseudo-terminal, what the sensor made of them, and the cable pulled at
 // each step. Run through tests/harness/pty_sandbox.sh (skipped elsewhere).
-#include "app/zirn_gui.h"
+#include "app/main_window.h"
 #include "connection/device_session.h"
 #include "console_probe.h"
 #include "plugged_sensor.h"
@@ -101,7 +101,7 @@ class CalibrationOverPty : public ::testing::Test {
   testing::FastWorkflowClock clock{0.05};
   DeviceSession session;
   AppState& state = session.state;
-  ZirnGUI window{session};
+  MainWindow window{session};
   std::unique_ptr<PluggedSensor> sensor;
 };
 

@@ -2,7 +2,7 @@
 // commands through the real libserialport to a virtual sensor on a
 // pseudo-terminal, and the sensor's answer in its stream and on reconnect.
 // Run through tests/harness/pty_sandbox.sh (skipped elsewhere).
-#include "app/zirn_gui.h"
+#include "app/main_window.h"
 #include "connection/device_session.h"
 #include "console_probe.h"
 #include "plugged_sensor.h"
@@ -115,7 +115,7 @@ class SettingsOverPty : public ::testing::Test {
   std::vector<SentCommand> sent;
   DeviceSession session;
   AppState& state = session.state;
-  ZirnGUI window{session};
+  MainWindow window{session};
   std::unique_ptr<PluggedSensor> sensor;
 };
 
@@ -145,7 +145,7 @@ TEST_F(SettingsOverPty, TheExampleReachesTheSensorInOrderAndAReconnectReadsItBac
     EXPECT_GE(sent[k].at_ms - sent[k - 1].at_ms, 50) << sent[k].line;
   EXPECT_EQ(state.graph_timer_min, -5.0);
   EXPECT_EQ(state.graph_timer_min_imu, -5.0);
-  EXPECT_EQ(state.speed_type, 2);
+  EXPECT_EQ(state.stream_mode, StreamMode::binary);
 
   // The sensor heard the seven lines, in order, and applied them.
   ASSERT_TRUE(QTest::qWaitFor([&] { return sensor->server.settings().gyro_range_dps == 4000 &&
@@ -168,7 +168,7 @@ TEST_F(SettingsOverPty, TheExampleReachesTheSensorInOrderAndAReconnectReadsItBac
   ASSERT_NO_FATAL_FAILURE(connect());
   EXPECT_EQ(state.odr_label, "51.2 Hz");
   EXPECT_EQ(state.speed_type_label, "High Speed");
-  EXPECT_EQ(state.speed_type, 2);
+  EXPECT_EQ(state.stream_mode, StreamMode::binary);
   EXPECT_EQ(state.output_config, 3);
   EXPECT_TRUE(state.mag_usage);
   EXPECT_TRUE(state.accel_usage);

@@ -1,7 +1,7 @@
 // Scan, connect, GO and a pulled cable through the real libserialport, with
 // virtual sensors served on registered pseudo-terminals: run through
 // tests/harness/pty_sandbox.sh (skipped elsewhere).
-#include "app/zirn_gui.h"
+#include "app/main_window.h"
 #include "serial/libserialport_port.h"
 #include "simulator/pty_sensor_server.h"
 #include "console_probe.h"
@@ -57,7 +57,7 @@ class TopBarOverPty : public ::testing::Test {
   testing::FastWorkflowClock clock;
   DeviceSession session;
   AppState& state = session.state;
-  ZirnGUI window{session};
+  MainWindow window{session};
   std::unique_ptr<PluggedSensor> ahrs;
 };
 

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-namespace zirn::test {
+namespace zirn::testing {
 
 enum FrameType : char { IMU = 1, ORI = 2, ROT = 3, QUAT = 4, DQ = 5, DV = 6 };
 
@@ -30,4 +30,4 @@ inline std::string packet(std::initializer_list<std::string> frames, std::string
   return out + closing;
 }
 
-}  // namespace zirn::test
+}  // namespace zirn::testing

@@ -9,7 +9,7 @@ namespace zirn::testing {
 // 51 Hz, high speed, IMU and ORI, 60 g, 4000 dps, every usage on.
 inline SettingsChoice exampleSettingsChoice() {
   SettingsChoice c;
-  c.speed = SpeedMode::High;
+  c.speed = StreamMode::binary;
   return c;
 }
 
@@ -17,7 +17,7 @@ inline SettingsChoice exampleSettingsChoice() {
 inline SettingsChoice everyRowChangedChoice() {
   SettingsChoice c;
   c.rate_hz = 10.0;
-  c.speed = SpeedMode::Low;
+  c.speed = StreamMode::text;
   c.output_mask = 1;
   c.accel_range_g = 15.0;
   c.gyro_range_dps = 125.0;

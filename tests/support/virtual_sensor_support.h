@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace zirn::sim::testing {
+namespace zirn::testing {
+
+using sim::VirtualSensor;
 
 // Writes a command, lets `wait` seconds pass, returns what came back.
 inline std::string ask(VirtualSensor& sensor, const std::string& bytes, double wait = 0.01) {
@@ -82,4 +84,4 @@ inline double angleDegrees(const Eigen::Vector3d& a, const Eigen::Vector3d& b) {
   return std::acos(std::clamp(a.dot(b) / (a.norm() * b.norm()), -1.0, 1.0)) * 180.0 / 3.141592653589793;
 }
 
-}  // namespace zirn::sim::testing
+}  // namespace zirn::testing

@@ -52,9 +52,9 @@ TEST(AlignmentLoss, WithoutCorrectionItSumsSquaredMissesOfThePlainAngles) {
   }
   auto loss = CalibrationLoss::create(s.lists(), identityCorrections());
   ASSERT_TRUE(loss.ok()) << loss.error();
-  const double value = loss.value().loss_matlab({0.0, 0.0, 0.0, delta});
+  const double value = loss.value().loss({0.0, 0.0, 0.0, delta});
   EXPECT_NEAR(value, expected, 1e-9);
-  EXPECT_EQ(loss.value().Mm_Rx_Ry_Rz_matlab(), Eigen::Matrix3d::Identity());
+  EXPECT_EQ(loss.value().combinedMatrix(), Eigen::Matrix3d::Identity());
 }
 
 TEST(AlignmentLoss, StoresTheShapeTransposedTimesTheTransposedRotationsInOrder) {
@@ -93,19 +93,19 @@ TEST(AlignmentLoss, StoresTheShapeTransposedTimesTheTransposedRotationsInOrder) 
   auto loss = CalibrationLoss::create(s.lists(), k);
   ASSERT_TRUE(loss.ok());
   for (const auto& c : cases) {
-    loss.value().loss_matlab(c.x);
+    loss.value().loss(c.x);
     const Eigen::Matrix3d expected =
         mr.transpose() * rx(c.x[0]).transpose() * ry(c.x[1]).transpose() * rz(c.x[2]).transpose();
-    EXPECT_LT((loss.value().Mm_Rx_Ry_Rz_matlab() - expected).norm(), 1e-14)
+    EXPECT_LT((loss.value().combinedMatrix() - expected).norm(), 1e-14)
         << c.x[0] << " " << c.x[1] << " " << c.x[2];
   }
 
   // Ry carries its minus sign on the first row, so Ryᵀ carries it on the third.
   auto plain = CalibrationLoss::create(s.lists(), identityCorrections());
-  plain.value().loss_matlab({0, kPi / 2, 0, 1});
+  plain.value().loss({0, kPi / 2, 0, 1});
   Eigen::Matrix3d ry_t;
   ry_t << 0, 0, 1, 0, 1, 0, -1, 0, 0;
-  EXPECT_LT((plain.value().Mm_Rx_Ry_Rz_matlab() - ry_t).norm(), 1e-15);
+  EXPECT_LT((plain.value().combinedMatrix() - ry_t).norm(), 1e-15);
 }
 
 TEST(AlignmentLoss, CorrectsBothSensorsBeforeMeasuringTheAngle) {
@@ -124,7 +124,7 @@ TEST(AlignmentLoss, CorrectsBothSensorsBeforeMeasuringTheAngle) {
   ASSERT_TRUE(loss.ok());
   const double delta = 30.0;
   const double expected = 60.0 * 60.0 + 30.0 * 30.0 + 60.0 * 60.0 + 15.0 * 15.0;
-  EXPECT_NEAR(loss.value().loss_matlab({0, 0, 0, delta}), expected, 1e-9);
+  EXPECT_NEAR(loss.value().loss({0, 0, 0, delta}), expected, 1e-9);
 }
 
 TEST(AlignmentLoss, ZeroLengthSampleGivesNaNAndUnequalListsAreRefused) {
@@ -133,7 +133,7 @@ TEST(AlignmentLoss, ZeroLengthSampleGivesNaNAndUnequalListsAreRefused) {
   s.add({1, 0, 0}, {0, 0, 1});
   auto loss = CalibrationLoss::create(s.lists(), identityCorrections());
   ASSERT_TRUE(loss.ok());
-  EXPECT_TRUE(std::isnan(loss.value().loss_matlab({0, 0, 0, 60})));
+  EXPECT_TRUE(std::isnan(loss.value().loss({0, 0, 0, 60})));
 
   s.az.pop_back();
   EXPECT_FALSE(CalibrationLoss::create(s.lists(), identityCorrections()).ok());
@@ -158,13 +158,13 @@ struct ScriptedLoss {
 
 TEST(SimplexSearch, StartsFromZerosReplacedBy0_00025AndScalesOneElementPerRow) {
   ScriptedLoss loss{{}, [](int, const AlignmentParams&) { return 0.0; }};
-  const SearchResult none = minimize_cpp(loss.function(), {0.0, 0.0, 0.0, 60.0}, 0);
+  const SearchResult none = searchAlignment(loss.function(), {0.0, 0.0, 0.0, 60.0}, 0);
   const double a = 0.00025, b = 0.00025 * 1.05;
   const Simplex expected{{{a, a, a, 60.0}, {b, a, a, 60.0}, {a, b, a, 60.0}, {a, a, b, 60.0}, {a, a, a, 63.0}}};
   EXPECT_EQ(none.simplex, expected);
   EXPECT_EQ(none.evaluations, 0);
 
-  const SearchResult one = minimize_cpp(loss.function(), {0.0, 0.0, 0.0, 60.0}, 1);
+  const SearchResult one = searchAlignment(loss.function(), {0.0, 0.0, 0.0, 60.0}, 1);
   ASSERT_FALSE(loss.points.empty());
   EXPECT_EQ(loss.points.front(), (AlignmentParams{a, a, a, 60.0}));
   EXPECT_EQ(one.evaluations, static_cast<long long>(loss.points.size()));
@@ -177,7 +177,7 @@ TEST(SimplexSearch, SortsWithFourPassesEvaluatingRowKThenRowKPlus1) {
   ScriptedLoss loss{{}, [](int call, const AlignmentParams& x) {
                       return call <= 20 ? -(x[0] + x[1] + x[2] + x[3]) : kNaN;
                     }};
-  minimize_cpp(loss.function(), x0, 1);
+  searchAlignment(loss.function(), x0, 1);
   const std::vector<AlignmentParams> sort_calls(loss.points.begin(), loss.points.begin() + 20);
   const std::vector<AlignmentParams> expected{r[0], r[1], r[0], r[2], r[0], r[3], r[0], r[4],  // pass 0
                                               r[1], r[2], r[1], r[3], r[1], r[4],              // pass 1
@@ -219,7 +219,7 @@ TEST(SimplexSearch, ReflectsExpandsAndContractsThroughTheCentroidOfAllFiveRows) 
     ScriptedLoss loss{{}, [&c](int call, const AlignmentParams&) {
                         return call <= 20 ? 0.0 : c.answers.at(static_cast<std::size_t>(call - 21));
                       }};
-    const SearchResult result = minimize_cpp(loss.function(), x0, 1);
+    const SearchResult result = searchAlignment(loss.function(), x0, 1);
     EXPECT_EQ(result.evaluations, static_cast<long long>(20 + c.answers.size()));
     EXPECT_EQ(loss.points[20], r[0]);
     EXPECT_EQ(loss.points[21], r[3]);
@@ -245,7 +245,7 @@ TEST(SimplexSearch, RunsAThousandIterationsOfTwentyThreeToTwentyFiveEvaluations)
   const AlignmentLoss bowl = [](const AlignmentParams& x) {
     return (x[0] - 0.2) * (x[0] - 0.2) + (x[1] + 0.1) * (x[1] + 0.1) + x[2] * x[2] + (x[3] - 30) * (x[3] - 30);
   };
-  const SearchResult result = minimize_cpp(bowl, {0, 0, 0, 60});
+  const SearchResult result = searchAlignment(bowl, {0, 0, 0, 60});
   EXPECT_GE(result.evaluations, 23 * 1000);
   EXPECT_LE(result.evaluations, 25 * 1000);
   EXPECT_EQ(result.minimum, result.simplex[0]);

@@ -1,8 +1,12 @@
-#include "serial/binary_frame_decoder.h"
+#include "decoded_stream.h"
+#include "sensor_bytes.h"
+#include "serial/apply_decoded_batch.h"
+#include "serial/output_types.h"
+#include "serial/stream_decoder.h"
+#include "serial/stream_receiver.h"
 #include "state/app_state.h"
 
-#include "../support/decoded_stream.h"
-#include "../support/sensor_bytes.h"
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +18,11 @@
 namespace zirn {
 namespace {
 
-using namespace zirn::test;
+using namespace zirn::testing;
+
+DecodedBatch decodeBinary(AppState& state, StreamDecoder& decoder, std::string_view chunk) {
+  return testing::decodeAndApply(state, decoder, StreamMode::binary, chunk);
+}
 
 constexpr float kHalfPi = 1.5707963267948966f;
 constexpr float kQuarterPi = 0.7853981633974483f;
@@ -37,14 +45,16 @@ struct BinaryCase : StreamCase {
 // gtest prefers its own printer to one for the base.
 void PrintTo(const BinaryCase& c, std::ostream* os) { *os << c.name; }
 
-class BinaryFrameDecoding : public testing::TestWithParam<BinaryCase> {};
+class BinaryFrameDecoding : public ::testing::TestWithParam<BinaryCase> {};
 
 TEST_P(BinaryFrameDecoding, FindsEveryPacketInTheStream) {
   const BinaryCase& c = GetParam();
   AppState state;
+  StreamDecoder decoder;
   state.selected_output_data_types[1] = c.ori_output;
-  EXPECT_EQ(decodeChunks(state, c.chunks, binary_frame_decoder), c.expected());
-  EXPECT_EQ(state.rx_binary_pending.size(), c.waiting);
+  const auto enabled = static_cast<OutputTypeMask>(maskFromOutputTypes(state.selected_output_data_types));
+  EXPECT_EQ(decodeChunks(state, decoder, StreamMode::binary, c.chunks, enabled), c.expected());
+  EXPECT_EQ(decoder.binary().waitingBytes(), c.waiting);
   EXPECT_EQ(state.Console_data_received.size(), 1 + c.chunks.size());  // one "M > " line per chunk
   EXPECT_TRUE(state.temperature_data_list.empty());
 }
@@ -53,7 +63,7 @@ const std::string kPacket = imuOri(kHalfPi);  // 62 bytes
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BinaryFrameDecoding,
-    testing::Values(
+    ::testing::Values(
         BinaryCase{{"ImuOriPacket", {kPacket}, {90.0}, {0.01}, 0, 1}},
         BinaryCase{{"TwoPacketsInOneChunk", {kPacket + imuOri(kQuarterPi)}, {90.0, 45.0}, {0.01, 0.01}, 0, 2}},
         BinaryCase{{"OnePacketOverThreeChunks", {kPacket.substr(0, 3), kPacket.substr(3, 47), kPacket.substr(50)},
@@ -84,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"\x07" + packet({imuFrame()}).substr(0, 30), packet({imuFrame()}).substr(30) + packet({imuFrame()})},
                    {}, {0.01, 0.01}, 1, 2}, 0, false},
         BinaryCase{{"ImuOnlyModelAfterGarbage", {"xyz" + packet({imuFrame()})}, {}, {0.01}, 1, 1}, 0, false}),
-    [](const testing::TestParamInfo<BinaryCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<BinaryCase>& info) { return info.param.name; });
 
 // Each frame value, widened to double and rounded as its kind asks.
 struct RoundingCase {
@@ -102,19 +112,20 @@ std::string imuWith(std::size_t index, float value) {
   return packet({frame(IMU, {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]})});
 }
 
-class BinaryRounding : public testing::TestWithParam<RoundingCase> {};
+class BinaryRounding : public ::testing::TestWithParam<RoundingCase> {};
 
 TEST_P(BinaryRounding, RoundsEachKindToItsDecimals) {
   const RoundingCase& c = GetParam();
   AppState state;
-  const auto result = binary_frame_decoder(state, c.packet);
-  ASSERT_EQ(result.packets, 1u);
+  StreamDecoder decoder;
+  const DecodedBatch result = decodeBinary(state, decoder, c.packet);
+  ASSERT_EQ(result.samples.size(), 1u);
   EXPECT_EQ(state.*c.field, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BinaryRounding,
-    testing::Values(
+    ::testing::Values(
         // Halfway cases (exact in binary) go away from zero.
         RoundingCase{"MagToWholeNumbers", imuWith(3, 123.4f), &AppState::mag_x, 123.0},
         RoundingCase{"MagHalfUp", imuWith(4, 2.5f), &AppState::mag_y, 3.0},
@@ -129,19 +140,25 @@ INSTANTIATE_TEST_SUITE_P(
         RoundingCase{"YawMinusPi", packet({frame(ORI, {0, 0, -3.14159265f})}), &AppState::yaw, -180.0},
         RoundingCase{"DeltaQuaternion", packet({frame(DQ, {0.12345f, 0, 0, -0.5f})}), &AppState::dq_w, 0.1235},
         RoundingCase{"DeltaVelocity", packet({frame(DV, {0, 0, 9.80665f})}), &AppState::dv_z, 9.8067}),
-    [](const testing::TestParamInfo<RoundingCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<RoundingCase>& info) { return info.param.name; });
 
 TEST(BinaryFrameDecoder, EveryFrameTypeInOnePacket) {
   AppState state;
+  StreamDecoder decoder;
   state.resetRollingLists();
   const std::string all = packet({imuFrame(), oriFrame(kHalfPi), frame(ROT, {0.1f, 2, 3, 4, 5, 6, 7, 8, -9}),
                                   frame(QUAT, {1, 0, 0, 0}), frame(DQ, {1, 0.5f, 0.25f, 0}),
                                   frame(DV, {0.5f, -1, 2})});
   ASSERT_EQ(all.size(), 2u + 44 + 16 + 40 + 20 + 20 + 16);
-  const auto result = binary_frame_decoder(state, all);
-  EXPECT_EQ(result.packets, 1u);
-  EXPECT_EQ(result.samples, 1u);
-  EXPECT_FALSE(result.corrupted);
+  const DecodedBatch result = decodeBinary(state, decoder, all);
+  EXPECT_EQ(result.decoded.size(), 6u);  // one entry per frame
+  ASSERT_EQ(result.samples.size(), 1u);
+  EXPECT_EQ(result.error_runs, 0);
+  // The sample carries every type, the quaternion too.
+  const SampleValues& values = result.samples[0].values;
+  EXPECT_TRUE(values.imu && values.attitude && values.rotation && values.delta_q && values.delta_v);
+  ASSERT_TRUE(values.quaternion);
+  EXPECT_EQ(*values.quaternion, (std::array<double, 4>{1, 0, 0, 0}));
 
   EXPECT_EQ((std::vector<double>{state.gyro_x, state.gyro_y, state.gyro_z, state.mag_x, state.mag_y, state.mag_z,
                                  state.acc_x, state.acc_y, state.acc_z, state.temperature}),
@@ -158,8 +175,9 @@ TEST(BinaryFrameDecoder, EveryFrameTypeInOnePacket) {
 
 TEST(BinaryFrameDecoder, LogsEachChunkAsItsByteValues) {
   AppState state;
-  binary_frame_decoder(state, std::string("\x02\0\0", 3));
-  binary_frame_decoder(state, std::string("\0\xff", 2));
+  StreamDecoder decoder;
+  decodeBinary(state, decoder, std::string("\x02\0\0", 3));
+  decodeBinary(state, decoder, std::string("\0\xff", 2));
   ASSERT_EQ(state.Console_data_received.size(), 3u);
   EXPECT_EQ(state.Console_data_received[1], "M > [2, 0, 0]\r\n");
   EXPECT_EQ(state.Console_data_received[2], "M > [0, 255]\r\n");
@@ -168,28 +186,37 @@ TEST(BinaryFrameDecoder, LogsEachChunkAsItsByteValues) {
 
 TEST(BinaryFrameDecoder, LogsEveryByteValueInDecimal) {
   AppState state;
+  StreamDecoder decoder;
   std::string chunk;
   std::string expected = "M > [";
   for (int b = 0; b < 256; ++b) {
     chunk.push_back(static_cast<char>(b));
     expected += std::to_string(b) + (b < 255 ? ", " : "]\r\n");
   }
-  binary_frame_decoder(state, chunk);
+  decodeBinary(state, decoder, chunk);
   EXPECT_EQ(state.Console_data_received[1], expected);
-  binary_frame_decoder(state, std::string(1, '\x7b'));
+  decodeBinary(state, decoder, std::string(1, '\x7b'));
   EXPECT_EQ(state.Console_data_received[2], "M > [123]\r\n");
 }
 
-TEST(BinaryFrameDecoder, WithoutAnImuFrameEachOriPacketIsASample) {
+TEST(BinaryFrameDecoder, EachPacketIsASampleAnnouncedAfterItWasStored) {
   AppState state;
-  int hook_calls = 0;
-  state.sample_hook = [&](AppState& s) {
-    ++hook_calls;
-    EXPECT_EQ(s.roll, 90.0);  // stored before the hook runs
-  };
-  const std::string ori = packet({oriFrame(kHalfPi)});
-  EXPECT_EQ(binary_frame_decoder(state, ori + ori).samples, 2u);
-  EXPECT_EQ(hook_calls, 2);
+  state.stream_mode = StreamMode::binary;
+  StreamReceiver receiver(state);
+  std::vector<Sample> announced;
+  QObject::connect(&receiver, &StreamReceiver::samplesDecoded, [&](const std::vector<Sample>& samples) {
+    EXPECT_EQ(state.roll, 45.0);  // stored before they are announced
+    EXPECT_EQ(state.roll_data_list.size(), 3u);
+    announced.insert(announced.end(), samples.begin(), samples.end());
+  });
+  const auto before = std::chrono::system_clock::now();
+  receiver.receive(QByteArray::fromStdString(packet({oriFrame(kHalfPi)}) + packet({oriFrame(kQuarterPi)})));
+  ASSERT_EQ(announced.size(), 2u);
+  EXPECT_EQ(announced[0].values.attitude->roll, 90.0);
+  EXPECT_EQ(announced[1].values.attitude->roll, 45.0);
+  EXPECT_FALSE(announced[0].values.imu);
+  EXPECT_GE(announced[0].decoded_at, before);
+  EXPECT_LE(announced[1].decoded_at, std::chrono::system_clock::now());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "serial/byte_text.h"
+#include "text/byte_text.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@ TEST(ByteText, EachCharacterBecomesItsLowEightBits) {
       {u"a\u0100b", std::string("a\0b", 3)},       // 0x100 becomes a zero byte
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(convertStringToUint8List(c.text), c.bytes);
-    EXPECT_EQ(convertStringToUint8List(QString::fromStdU16String(c.text)), c.bytes);
+    EXPECT_EQ(wireBytes(c.text), c.bytes);
+    EXPECT_EQ(wireBytes(QString::fromStdU16String(c.text)), c.bytes);
   }
 }
 
@@ -30,7 +30,7 @@ TEST(ByteText, ReceivedBytesReadAsLatin1AndConvertBackUnchanged) {
   QString text = latin1Text(every_byte);
   ASSERT_EQ(text.size(), 256);
   for (int b = 0; b < 256; ++b) EXPECT_EQ(text[b].unicode(), b);
-  EXPECT_EQ(convertStringToUint8List(text), every_byte);
+  EXPECT_EQ(wireBytes(text), every_byte);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(SamplesCsv, ReadsSixColumnsPerRowIgnoringBlankLinesAndCarriageReturns) {
       "1.5,-2,3e2, 0.25 ,0,-1\r\n"
       "\r\n" +
       rows(9) + "\n";
-  const auto samples = read_samples_csv(text);
+  const auto samples = readSamplesCsv(text);
   ASSERT_TRUE(samples.ok()) << samples.error();
   ASSERT_EQ(samples->magX.size(), 10u);
   EXPECT_EQ(samples->magX[0], 1.5);
@@ -73,7 +73,7 @@ TEST(SamplesCsv, RefusesBadInputWithTheLineAtFault) {
       {header, "0 samples; at least 10 are needed"},
   };
   for (const auto& c : cases) {
-    const auto samples = read_samples_csv(c.text);
+    const auto samples = readSamplesCsv(c.text);
     ASSERT_FALSE(samples.ok()) << c.text;
     EXPECT_EQ(samples.error(), c.message);
   }
@@ -86,7 +86,7 @@ struct CommandRun {
 
 CommandRun calibrate(const std::vector<std::string>& args) {
   std::ostringstream out, err;
-  const int status = zirn_calibrate(args, out, err);
+  const int status = runCalibrateCommand(args, out, err);
   return {status, out.str(), err.str()};
 }
 
@@ -204,9 +204,9 @@ TEST_F(CalibrateCommand, PrintsTheSolutionAsOneJsonObject) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(run.err.empty());
 
-  const auto read = read_samples_csv(csvOf(samples));
+  const auto read = readSamplesCsv(csvOf(samples));
   ASSERT_TRUE(read.ok());
-  const auto solution = solve_calibration(read->lists());
+  const auto solution = solveCalibration(read->lists());
   ASSERT_TRUE(solution.ok());
   expectSolutionJson(run.out, solution.value());
 }
@@ -220,9 +220,9 @@ TEST_F(CalibrateCommand, TheBuiltProgramSolvesAFileAndRefusesAMissingOne) {
   ASSERT_TRUE(program.waitForFinished(60000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-  const auto read = read_samples_csv(csvOf(samples));
+  const auto read = readSamplesCsv(csvOf(samples));
   ASSERT_TRUE(read.ok());
-  const auto solution = solve_calibration(read->lists());
+  const auto solution = solveCalibration(read->lists());
   ASSERT_TRUE(solution.ok());
   expectSolutionJson(program.readAllStandardOutput().toStdString(), solution.value());
 

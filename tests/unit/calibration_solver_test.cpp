@@ -39,13 +39,13 @@ TEST(CoefficientBlock, PacksTheMatrixRowByRowThenTheOffsetAsLittleEndianFloats) 
        "00e07f4700000080000000000000804b"},
   };
   for (const auto& c : cases) {
-    const auto block = mag_accel_calibration_sender(c.matrix, c.offset);
+    const auto block = packCoefficientBlock(c.matrix, c.offset);
     ASSERT_TRUE(block.ok()) << block.error();
     EXPECT_EQ(block->size(), 48);
     EXPECT_EQ(block->toHex().toStdString(), c.hex);
   }
   // The size follows the shapes given.
-  const auto small = mag_accel_calibration_sender(Eigen::MatrixXd::Identity(2, 2), rowOf(1, 2, 3));
+  const auto small = packCoefficientBlock(Eigen::MatrixXd::Identity(2, 2), rowOf(1, 2, 3));
   ASSERT_TRUE(small.ok());
   EXPECT_EQ(small->size(), (4 + 3) * 4);
 }
@@ -67,7 +67,7 @@ TEST(CoefficientBlock, RefusesEmptyOrNonFiniteCalibrations) {
       {"beyond the float range", Eigen::MatrixXd::Identity(3, 3), rowOf(1, 2, 1e39)},
   };
   for (const auto& c : cases) {
-    const auto block = mag_accel_calibration_sender(c.matrix, c.offset);
+    const auto block = packCoefficientBlock(c.matrix, c.offset);
     EXPECT_FALSE(block.ok()) << c.name;
     EXPECT_FALSE(block.error().empty()) << c.name;
   }
@@ -88,7 +88,7 @@ Eigen::MatrixX3d magnetometerRows(const CalibrationSamples& s) {
 
 TEST(CalibrationSolver, TightensTheSimulatedSensorsFieldMagnitudeAtLeastFiveFold) {
   const CalibrationSamples samples = simulatedSensorSamples(500);
-  const auto solution = solve_calibration(samples.lists());
+  const auto solution = solveCalibration(samples.lists());
   ASSERT_TRUE(solution.ok()) << solution.error();
 
   const Eigen::MatrixX3d raw = magnetometerRows(samples);
@@ -105,13 +105,13 @@ TEST(CalibrationSolver, TightensTheSimulatedSensorsFieldMagnitudeAtLeastFiveFold
 
 TEST(CalibrationSolver, GivesTheSameBlockEveryRunAndPacksTheStoredMatrix) {
   const CalibrationSamples samples = simulatedSensorSamples(120);
-  const auto first = solve_calibration(samples.lists());
-  const auto second = solve_calibration(samples.lists());
+  const auto first = solveCalibration(samples.lists());
+  const auto second = solveCalibration(samples.lists());
   ASSERT_TRUE(first.ok() && second.ok());
   EXPECT_EQ(first->block, second->block);
   EXPECT_EQ(first->alignment.search.evaluations, second->alignment.search.evaluations);
 
-  const auto packed = mag_accel_calibration_sender(first->alignment.matrix, first->mag.offset);
+  const auto packed = packCoefficientBlock(first->alignment.matrix, first->mag.offset);
   ASSERT_TRUE(packed.ok());
   EXPECT_EQ(first->block, packed.value());
 
@@ -119,7 +119,7 @@ TEST(CalibrationSolver, GivesTheSameBlockEveryRunAndPacksTheStoredMatrix) {
   auto loss = CalibrationLoss::create(samples.lists(), {first->mag.offset, first->mag.shape, first->acc.offset,
                                                         first->acc.shape});
   ASSERT_TRUE(loss.ok());
-  EXPECT_EQ(loss.value().loss_matlab(first->alignment.search.minimum), first->alignment.loss);
+  EXPECT_EQ(loss.value().loss(first->alignment.search.minimum), first->alignment.loss);
 }
 
 TEST(CalibrationSolver, RefusesSampleSetsItCannotSolve) {
@@ -144,7 +144,7 @@ TEST(CalibrationSolver, RefusesSampleSetsItCannotSolve) {
       {"accelerometer without a quadric", flat_acc, "accelerometer: "},
   };
   for (const auto& c : cases) {
-    const auto solution = solve_calibration(c.samples.lists());
+    const auto solution = solveCalibration(c.samples.lists());
     ASSERT_FALSE(solution.ok()) << c.name;
     EXPECT_TRUE(solution.error().starts_with(c.starts_with)) << c.name << ": " << solution.error();
   }
@@ -166,14 +166,14 @@ TEST(CalibrationSteps, FillTheStateInOrderAndPackWhatTheSolverGives) {
   const CalibrationSamples samples = simulatedSensorSamples(80);
   fill(state, samples);
 
-  ASSERT_TRUE(mag_calib_matlab(state).ok());
-  ASSERT_TRUE(acc_calib_matlab(state).ok());
-  const auto alignment = minimize_cpp(state, kStartingAlignment);
+  ASSERT_TRUE(fitMagnetometer(state).ok());
+  ASSERT_TRUE(fitAccelerometer(state).ok());
+  const auto alignment = searchAlignment(state, kStartingAlignment);
   ASSERT_TRUE(alignment.ok()) << alignment.error();
-  const auto block = mag_accel_calibration_sender(state);
+  const auto block = packCoefficientBlock(state);
   ASSERT_TRUE(block.ok()) << block.error();
 
-  const auto solution = solve_calibration(samples.lists());
+  const auto solution = solveCalibration(samples.lists());
   ASSERT_TRUE(solution.ok());
   EXPECT_EQ(state.om_matlab, Eigen::MatrixXd(solution->mag.offset));
   EXPECT_EQ(state.Ma_matlab, Eigen::MatrixXcd(solution->acc.shape));
@@ -185,16 +185,16 @@ TEST(CalibrationSteps, FillTheStateInOrderAndPackWhatTheSolverGives) {
 
 TEST(CalibrationSteps, OneAlgorithmStoresIntoEitherSensorsFields) {
   const CalibrationSamples samples = simulatedSensorSamples(40);
-  const auto v = ellipsoid_singular_vectors(samples.magX, samples.magY, samples.magZ);
+  const auto v = ellipsoidSingularVectors(samples.magX, samples.magY, samples.magZ);
   ASSERT_TRUE(v.ok());
   AppState state;
-  const auto acc = oa_Ma_calculator(state, v.value());
+  const auto acc = storeAccelerometerFit(state, v.value());
   ASSERT_TRUE(acc.ok());
   EXPECT_EQ(state.om_matlab.size(), 0);
   EXPECT_EQ(state.oa_matlab, Eigen::MatrixXd(acc->offset));
   EXPECT_EQ(state.Ma_matlab, Eigen::MatrixXcd(acc->shape));
 
-  const auto mag = om_Mm_calculator(state, v.value());
+  const auto mag = storeMagnetometerFit(state, v.value());
   ASSERT_TRUE(mag.ok());
   EXPECT_EQ(state.om_matlab, state.oa_matlab);
   EXPECT_EQ(state.Mm_matlab, state.Ma_matlab);
@@ -203,23 +203,23 @@ TEST(CalibrationSteps, OneAlgorithmStoresIntoEitherSensorsFields) {
 TEST(CalibrationSteps, AFailedFitLeavesNothingStaleToPack) {
   AppState state;
   fill(state, simulatedSensorSamples(80));
-  ASSERT_TRUE(mag_calib_matlab(state).ok());
-  ASSERT_TRUE(acc_calib_matlab(state).ok());
-  ASSERT_TRUE(minimize_cpp(state).ok());
-  ASSERT_TRUE(mag_accel_calibration_sender(state).ok());
+  ASSERT_TRUE(fitMagnetometer(state).ok());
+  ASSERT_TRUE(fitAccelerometer(state).ok());
+  ASSERT_TRUE(searchAlignment(state).ok());
+  ASSERT_TRUE(packCoefficientBlock(state).ok());
 
   // A second collection whose lists came out unequal.
   fill(state, simulatedSensorSamples(60));
   state.magY_matlab.pop_back();
-  const auto fit = mag_calib_matlab(state);
+  const auto fit = fitMagnetometer(state);
   ASSERT_FALSE(fit.ok());
   EXPECT_EQ(fit.error(), "magnetometer: the X, Y and Z sample lists differ in length (60, 59, 60)");
   EXPECT_EQ(state.om_matlab.size(), 0);
   EXPECT_EQ(state.Mm_matlab.size(), 0);
-  ASSERT_TRUE(acc_calib_matlab(state).ok());
-  EXPECT_FALSE(minimize_cpp(state).ok());
+  ASSERT_TRUE(fitAccelerometer(state).ok());
+  EXPECT_FALSE(searchAlignment(state).ok());
   EXPECT_EQ(state.Mm_Rx_Ry_Rz_matlab.size(), 0);
-  EXPECT_FALSE(mag_accel_calibration_sender(state).ok());
+  EXPECT_FALSE(packCoefficientBlock(state).ok());
   EXPECT_TRUE(state.mag_accel_calibration_bytedata.isEmpty());
   EXPECT_TRUE(state.mag_accel_calibration_uint8_list.isEmpty());
 }

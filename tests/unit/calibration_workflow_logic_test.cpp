@@ -293,7 +293,7 @@ TEST(MagneticSampleCollection, CancelEndsItAndLaterReadsAreIgnored) {
 
 TEST(FieldSpread, TheSimulatedSensorBeforeAndAfterItsCalibration) {
   const CalibrationSamples samples = testing::simulatedSensorSamples(487);
-  const auto solution = solve_calibration(samples.lists());
+  const auto solution = solveCalibration(samples.lists());
   ASSERT_TRUE(solution.ok()) << solution.error();
   const auto spread = fieldSpread(samples, solution.value());
   ASSERT_TRUE(spread);

@@ -1,5 +1,5 @@
 #include "console/console_filter.h"
-#include "console/console_log.h"
+#include "state/console_log.h"
 #include "state/app_state.h"
 
 #include <gtest/gtest.h>
@@ -7,14 +7,10 @@
 namespace zirn {
 namespace {
 
-std::vector<bool> flags(const AppState& s) {
-  return {s.console_show_all, s.console_show_sent, s.console_show_received, s.console_show_warning,
-          s.console_show_error};
-}
-
 TEST(ConsoleFilter, StartsOnTheAllList) {
   AppState state;
-  EXPECT_EQ(flags(state), (std::vector<bool>{true, false, false, false, false}));
+  EXPECT_EQ(state.console_filter, ConsoleFilter::all);
+  for (ConsoleFilter f : kConsoleFilters) EXPECT_EQ(consoleFilterShown(state, f), f == ConsoleFilter::all);
   EXPECT_EQ(shownConsoleLists(state), std::vector<const ConsoleList*>{&state.Console_data_all});
 }
 
@@ -46,13 +42,12 @@ TEST(ConsoleFilter, ShowsTheChosenCategoryList) {
   }
 }
 
-TEST(ConsoleFilter, SeveralFlagsShowTheirListsInFilterOrder) {
-  AppState state;  // not reachable by choosing, but the flags are plain fields
-  state.console_show_all = false;
-  state.console_show_error = true;
-  state.console_show_sent = true;
-  EXPECT_EQ(shownConsoleLists(state),
-            (std::vector<const ConsoleList*>{&state.Console_data_sent, &state.Console_data_error}));
+TEST(ConsoleFilter, OneListIsShownWhateverWasChosenBefore) {
+  // One filter value: two lists at once cannot be asked for any more.
+  AppState state;
+  chooseConsoleFilter(state, ConsoleFilter::error);
+  chooseConsoleFilter(state, ConsoleFilter::sent);
+  EXPECT_EQ(shownConsoleLists(state), std::vector<const ConsoleList*>{&state.Console_data_sent});
 }
 
 }  // namespace

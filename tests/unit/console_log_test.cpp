@@ -1,4 +1,4 @@
-#include "console/console_log.h"
+#include "state/console_log.h"
 #include "state/app_state.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,9 @@
 #include "csv_log_file.h"
 #include "logging/csv_format.h"
 #include "logging/log_file_appender.h"
+#include "logging/log_sample.h"
+#include "serial/stream_receiver.h"
+#include "state/app_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +114,66 @@ TEST(CsvLogRows, RowHoldsTheTimeAndThirteenValuesInDefaultNumberText) {
   EXPECT_EQ(row,
             "2024-03-01 14:05:07.250316,0.0,-1.25,9.81,12.0,1e-7,1e+21,0.30000000000000004,0.0,123456.5,"
             "-9.80665,0.000001,100.0,36.6\r\n");
+}
+
+// The rows the logger is handed for what one chunk of the stream completed.
+std::vector<LogSample> rowsFor(AppState& state, const std::string& chunk) {
+  StreamReceiver receiver(state);
+  LogRowBuilder rows;
+  std::vector<LogSample> out;
+  QObject::connect(&receiver, &StreamReceiver::samplesDecoded, [&](const std::vector<Sample>& samples) {
+    for (const Sample& sample : samples) out.push_back(rows.rowFor(sample));
+  });
+  receiver.receive(QByteArray::fromStdString(chunk));
+  return out;
+}
+
+// Instant k: every IMU value k, attitude 10k, 20k, 30k.
+std::string imuLine(int k) {
+  std::string line = "$IMU";
+  for (int i = 0; i < 10; ++i) line += "," + std::to_string(k);
+  return line + "\r\n";
+}
+std::string oriLine(int k) {
+  return "$ORI," + std::to_string(10 * k) + "," + std::to_string(20 * k) + "," + std::to_string(30 * k) + "\r\n";
+}
+
+TEST(CsvLogRows, ATextRowHoldsTheAttitudeOfItsOwnInstant) {
+  AppState state;
+  state.stream_mode = StreamMode::text;
+  state.selected_output_data_types = {true, true, false, false, false, false};  // IMU and ORI
+  const auto rows = rowsFor(state, imuLine(1) + oriLine(1) + imuLine(2) + oriLine(2) + imuLine(3) + oriLine(3));
+  ASSERT_EQ(rows.size(), 3u);
+  for (int k = 1; k <= 3; ++k) {
+    const LogSample& row = rows[std::size_t(k - 1)];
+    EXPECT_EQ(row.gyroX, k);
+    EXPECT_EQ(row.accZ, k);
+    EXPECT_EQ(row.temperature, k);
+    EXPECT_EQ(row.roll, 10 * k) << "row " << k;
+    EXPECT_EQ(row.pitch, 20 * k) << "row " << k;
+    EXPECT_EQ(row.yaw, 30 * k) << "row " << k;
+  }
+}
+
+TEST(CsvLogRows, AnOutputTypeAnInstantLacksKeepsItsLastValues) {
+  Sample both;
+  both.values.imu = ImuValues{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, 25.5};
+  both.values.attitude = Attitude{10, 20, 30};
+  Sample imu_only;
+  imu_only.values.imu = ImuValues{{-1, -2, -3}, {-4, -5, -6}, {-7, -8, -9}, 26.0};
+  Sample attitude_only;
+  attitude_only.values.attitude = Attitude{11, 21, 31};
+
+  LogRowBuilder rows;
+  rows.rowFor(both);
+  const LogSample second = rows.rowFor(imu_only);
+  EXPECT_EQ(second.gyroX, -1);
+  EXPECT_EQ(second.temperature, 26.0);
+  EXPECT_EQ(second.roll, 10);  // the last attitude
+  const LogSample third = rows.rowFor(attitude_only);
+  EXPECT_EQ(third.roll, 11);
+  EXPECT_EQ(third.yaw, 31);
+  EXPECT_EQ(third.magZ, -6);  // the last IMU values
 }
 
 struct PrefixCase {

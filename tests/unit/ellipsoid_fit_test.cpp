@@ -46,7 +46,7 @@ TEST(EllipsoidFit, ASphereGivesItsCentreAndTheIdentityShape) {
   for (const auto& c : cases) {
     SCOPED_TRACE("centre " + std::to_string(c.centre.x()) + " radius " + std::to_string(c.radius));
     const Points p = onSphere(c.centre, c.radius);
-    const auto fit = ellipsoid_fit(p.x, p.y, p.z);
+    const auto fit = fitEllipsoid(p.x, p.y, p.z);
     ASSERT_TRUE(fit.ok()) << fit.error();
 
     // Rounding the squares to six decimals limits what the coefficients can
@@ -66,7 +66,7 @@ TEST(EllipsoidFit, RoundsTheSquaresToSixDecimalsAndAppendsTheValues) {
   const std::vector<double> values{1.0000005, 0.0012345, -3.0, 123.4567891};
   Eigen::MatrixXd start(4, 1);
   start << 7, 8, 9, 10;
-  const Eigen::MatrixXd m = matrix_elements_multiply_add_and_add_itself(values, start);
+  const Eigen::MatrixXd m = appendSquaresAndValues(values, start);
   ASSERT_EQ(m.rows(), 4);
   ASSERT_EQ(m.cols(), 3);
   const double squares[] = {1.000001, 0.000002, 9.0, 15241.578775};
@@ -79,7 +79,7 @@ TEST(EllipsoidFit, RoundsTheSquaresToSixDecimalsAndAppendsTheValues) {
 
 TEST(EllipsoidFit, DesignMatrixColumnsComeInQuadricOrder) {
   const std::vector<double> x{2.0}, y{3.0}, z{-5.0};
-  const Eigen::MatrixXd d = ellipsoid_design_matrix(x, y, z);
+  const Eigen::MatrixXd d = ellipsoidDesignMatrix(x, y, z);
   Eigen::RowVectorXd expected(10);
   expected << 4, 2, 9, 3, 25, -5, 6, -15, -10, 1;
   EXPECT_EQ(d, expected);
@@ -100,7 +100,7 @@ TEST(EllipsoidFit, PrincipalSquareRootIgnoresTheSignOfAZeroImaginaryPart) {
       {{-3.0, -4.0}, {1.0, -2.0}},
   };
   for (const auto& c : cases) {
-    const Complex root = principal_sqrt(c.z);
+    const Complex root = principalSqrt(c.z);
     EXPECT_NEAR(root.real(), c.root.real(), 1e-15) << c.z;
     EXPECT_NEAR(root.imag(), c.root.imag(), 1e-15) << c.z;
     EXPECT_FALSE(std::signbit(root.imag()) && root.imag() == 0.0) << c.z;
@@ -113,16 +113,16 @@ TEST(EllipsoidFit, ComplexProductSumsRowsTimesColumnsAndRefusesMismatchedSizes) 
   b << 1, Complex(0, 1), 2, 0, Complex(1, 1), 1;
   Eigen::MatrixXcd expected(2, 2);
   expected << Complex(5, 1), Complex(-1, 1), Complex(5, 2), Complex(4, 0);
-  EXPECT_EQ(complex_matrix_multiplicator(a, b), expected);
+  EXPECT_EQ(multiplyComplex(a, b), expected);
 
-  const Eigen::MatrixXcd mismatched = complex_matrix_multiplicator(a, a);
+  const Eigen::MatrixXcd mismatched = multiplyComplex(a, a);
   EXPECT_EQ(mismatched, Eigen::MatrixXcd::Zero(2, 3));
 }
 
 TEST(EllipsoidFit, ShapeFollowsTheWrittenFormulasWithTheAddedTermInC) {
   Coefficients d;
   d << 1, 0.3, 2, -0.4, 3, 0.5, 0.5, 0.4, 0.2, -1;
-  const auto fit = ellipsoid_from_coefficients(d);
+  const auto fit = ellipsoidFromCoefficients(d);
   ASSERT_TRUE(fit.ok()) << fit.error();
   const double b = std::sqrt(2.0 - 0.25 / 4.0);
   const double minor = 4.0 * 2.0 - 0.25;
@@ -147,7 +147,7 @@ TEST(EllipsoidFit, AnImaginaryBHasAZeroRealPartAndAPrincipalRoot) {
   // d3 < d7²/4: the quadric is not an ellipsoid.
   Coefficients d;
   d << 1, 0, 0.1, 0, 1, 0, 1, 0.2, 0, -1;
-  const auto fit = ellipsoid_from_coefficients(d);
+  const auto fit = ellipsoidFromCoefficients(d);
   ASSERT_TRUE(fit.ok()) << fit.error();
   EXPECT_EQ(fit->shape(1, 1).real(), 0.0);
   EXPECT_NEAR(fit->shape(1, 1).imag(), std::sqrt(0.15), 1e-15);
@@ -165,7 +165,7 @@ TEST(EllipsoidFit, RefusesQuadricsWithoutACentreOrWithNonFiniteCoefficients) {
   Coefficients infinite;
   infinite << 1, std::numeric_limits<double>::infinity(), 1, 0, 1, 0, 0, 0, 0, -1;
   for (const auto& d : {cylinder, not_finite, infinite}) {
-    const auto fit = ellipsoid_from_coefficients(d);
+    const auto fit = ellipsoidFromCoefficients(d);
     EXPECT_FALSE(fit.ok());
     EXPECT_FALSE(fit.error().empty());
   }
@@ -190,11 +190,11 @@ TEST(EllipsoidFit, RefusesTooFewUnequalOrNonFiniteSamples) {
       {"NaN sample", with_nan, "a sample is not a finite number"},
   };
   for (const auto& c : cases) {
-    const auto fit = ellipsoid_fit(c.points.x, c.points.y, c.points.z);
+    const auto fit = fitEllipsoid(c.points.x, c.points.y, c.points.z);
     ASSERT_FALSE(fit.ok()) << c.name;
     EXPECT_EQ(fit.error(), c.message) << c.name;
   }
-  EXPECT_TRUE(ellipsoid_fit(ten.x, ten.y, ten.z).ok());
+  EXPECT_TRUE(fitEllipsoid(ten.x, ten.y, ten.z).ok());
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ TEST(TimeLimitFilters, KeepDigitsThenLimitToTheSamplesSpan) {
     EXPECT_EQ(filterTimeLimitText(c.typed, TimeEdge::oldest, c.odr), c.oldest) << c.odr << " '" << c.typed << "'";
     EXPECT_EQ(filterTimeLimitText(c.typed, TimeEdge::newest, c.odr), c.newest) << c.odr << " '" << c.typed << "'";
   }
-  EXPECT_EQ(SetGraphsOldestRangeInputFormatter("3", 100), "2");
-  EXPECT_EQ(SetGraphsNewestRangeInputFormatter("0", 100), "0");
+  EXPECT_EQ(filterOldestSeconds("3", 100), "2");
+  EXPECT_EQ(filterNewestSeconds("0", 100), "0");
   EXPECT_EQ(digitsOnly("4a5 6\n"), "456");
 }
 

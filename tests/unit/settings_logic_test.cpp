@@ -198,8 +198,8 @@ TEST(SettingsSave, GraphTimeMinimumAndDividerAtTheRateLimits) {
 }
 
 TEST(SettingsChoices, LabelsOfTheDropDowns) {
-  EXPECT_EQ(speedModeLabel(SpeedMode::Low), "Low Speed");
-  EXPECT_EQ(speedModeLabel(SpeedMode::High), "High Speed");
+  EXPECT_EQ(streamModeLabel(StreamMode::text), "Low Speed");
+  EXPECT_EQ(streamModeLabel(StreamMode::binary), "High Speed");
   std::vector<std::string> accel, gyro;
   for (int g : kAccelRangesG) accel.push_back(accelRangeLabel(g));
   for (int dps : kGyroRangesDps) gyro.push_back(gyroRangeLabel(dps));

@@ -1,5 +1,5 @@
 #include "state/app_state.h"
-#include "state/number_text.h"
+#include "text/number_text.h"
 #include "state/rolling_list.h"
 
 #include <gtest/gtest.h>

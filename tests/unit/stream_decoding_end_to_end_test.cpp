@@ -1,11 +1,10 @@
 // The virtual sensor's stream, cut at random chunk boundaries, through the
 // stream decoder: every sample sent must come out decoded.
 
-#include "serial/stream_decoder.h"
+#include "decoded_stream.h"
+#include "serial/stream_receiver.h"
 #include "simulator/virtual_sensor.h"
 #include "state/app_state.h"
-
-#include "../support/decoded_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +26,7 @@ struct EndToEndCase {
 
 void PrintTo(const EndToEndCase& c, std::ostream* os) { *os << c.name; }
 
-class StreamDecodingEndToEnd : public testing::TestWithParam<EndToEndCase> {};
+class StreamDecodingEndToEnd : public ::testing::TestWithParam<EndToEndCase> {};
 
 TEST_P(StreamDecodingEndToEnd, EverySampleSentIsDecodedWithoutAnError) {
   const EndToEndCase& c = GetParam();
@@ -42,18 +41,21 @@ TEST_P(StreamDecodingEndToEnd, EverySampleSentIsDecodedWithoutAnError) {
   sim::VirtualSensor sensor(options);
 
   AppState state;
-  state.speed_type = c.high_speed ? 2 : 1;
+  state.stream_mode = c.high_speed ? StreamMode::binary : StreamMode::text;
   for (std::size_t k = 0; k < state.selected_output_data_types.size(); ++k)
     state.selected_output_data_types[k] = (c.output_mask >> k) & 1;
+  StreamReceiver receiver(state);
   long long decoded = 0;
-  state.sample_hook = [&](AppState&) { ++decoded; };
+  QObject::connect(&receiver, &StreamReceiver::samplesDecoded,
+                   [&](const std::vector<Sample>& samples) { decoded += static_cast<long long>(samples.size()); });
 
   long long chunks_ending_mid_sample = 0;
   auto deliver = [&] {
     const std::string out = sensor.takeOutput();
     if (out.empty()) return;
-    stream_decoder(state, QByteArray(out.data(), static_cast<qsizetype>(out.size())));
-    chunks_ending_mid_sample += !state.rx_binary_pending.empty() || state.rx_continue;
+    receiver.receive(QByteArray(out.data(), static_cast<qsizetype>(out.size())));
+    const StreamDecoder& decoder = receiver.decoder();
+    chunks_ending_mid_sample += decoder.binary().waitingBytes() > 0 || !decoder.text().unfinishedLine().empty();
   };
   while (sensor.nextEventTime() <= kSeconds) {
     sensor.advanceTo(sensor.nextEventTime());
@@ -70,7 +72,7 @@ TEST_P(StreamDecodingEndToEnd, EverySampleSentIsDecodedWithoutAnError) {
   const long long sent = sensor.counters().samples_sent;
   EXPECT_GE(sent, static_cast<long long>(kSeconds * 1024 / std::round(1024 / c.rate_hz)) - 1);
   EXPECT_EQ(decoded, sent);
-  EXPECT_EQ(test::corruptionLines(state), 0);
+  EXPECT_EQ(testing::corruptionLines(state), 0);
   EXPECT_EQ(state.Console_data_error.size(), 1u);  // only the start-up blank: no "E > " line at all
   EXPECT_GT(chunks_ending_mid_sample, sent / 10) << "the stream was hardly cut";
   // The graph lists hold the latest samples, one value per sample.
@@ -79,13 +81,13 @@ TEST_P(StreamDecodingEndToEnd, EverySampleSentIsDecodedWithoutAnError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StreamDecodingEndToEnd,
-    testing::Values(EndToEndCase{"HighSpeedImuOri1024Hz", sim::SensorKind::Ahrs, true, 1024, 0b11},
+    ::testing::Values(EndToEndCase{"HighSpeedImuOri1024Hz", sim::SensorKind::Ahrs, true, 1024, 0b11},
                     EndToEndCase{"LowSpeedImuOri1024Hz", sim::SensorKind::Ahrs, false, 1024, 0b11},
                     EndToEndCase{"LowSpeedImuOri51Hz", sim::SensorKind::Ahrs, false, 51.2, 0b11},
                     EndToEndCase{"HighSpeedAllSixTypes1024Hz", sim::SensorKind::Ahrs, true, 1024, 0b111111},
                     EndToEndCase{"LowSpeedAllSixTypes1024Hz", sim::SensorKind::Ahrs, false, 1024, 0b111111},
                     EndToEndCase{"ImuOnlyModelHighSpeed1024Hz", sim::SensorKind::ImuOnly, true, 1024, 0b1}),
-    [](const testing::TestParamInfo<EndToEndCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<EndToEndCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace zirn

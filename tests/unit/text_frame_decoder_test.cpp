@@ -1,7 +1,8 @@
-#include "serial/text_frame_decoder.h"
+#include "decoded_stream.h"
+#include "serial/apply_decoded_batch.h"
+#include "serial/output_types.h"
+#include "serial/stream_decoder.h"
 #include "state/app_state.h"
-
-#include "../support/decoded_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,13 @@ std::vector<std::string> cutInto(const std::string& text, std::vector<std::size_
   return pieces;
 }
 
-struct TextCase : test::StreamCase {
+DecodedBatch decodeText(AppState& state, StreamDecoder& decoder, std::string_view chunk) {
+  return testing::decodeAndApply(state, decoder, StreamMode::text, chunk);
+}
+
+// `samples` counts complete sample instants: with IMU and ORI enabled an
+// instant ends with its ORI line, and an IMU line waits for the ORI after it.
+struct TextCase : testing::StreamCase {
   std::vector<std::string> console;  // "M > " lines
   bool imu_output = true;
 };
@@ -38,74 +45,83 @@ struct TextCase : test::StreamCase {
 // gtest prefers its own printer to one for the base.
 void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
-class TextFrameDecoding : public testing::TestWithParam<TextCase> {};
+class TextFrameDecoding : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TextFrameDecoding, DecodesEveryCompleteLineAndReportsOnlyDamage) {
   const TextCase& c = GetParam();
   AppState state;
+  StreamDecoder decoder;
   state.selected_output_data_types[0] = c.imu_output;
-  EXPECT_EQ(test::decodeChunks(state, c.chunks, text_frame_decoder), c.expected());
+  const auto enabled = static_cast<OutputTypeMask>(maskFromOutputTypes(state.selected_output_data_types));
+  EXPECT_EQ(testing::decodeChunks(state, decoder, StreamMode::text, c.chunks, enabled), c.expected());
   EXPECT_EQ(received(state), c.console);
   EXPECT_EQ(state.temperature_data_list.size(), c.acc_x.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextFrameDecoding,
-    testing::Values(
-        TextCase{{"OriExample", {"$ORI,1.5,-2.5,10.5\r\n"}, {1.5}, {}, 0, 0}, {"M > $ORI,1.5,-2.5,10.5\r\n"}},
-        TextCase{{"ImuLineOverTwoChunks", cutInto(kImuLine, {20}), {}, {0.01}, 0, 1}, {"M > " + kImuLine}},
+    ::testing::Values(
+        TextCase{{"OriExample", {"$ORI,1.5,-2.5,10.5\r\n"}, {1.5}, {}, 0, 1}, {"M > $ORI,1.5,-2.5,10.5\r\n"}},
+        TextCase{{"ImuLineOverTwoChunks", cutInto(kImuLine, {20}), {}, {0.01}, 0, 0}, {"M > " + kImuLine}},
         // The last cut falls between "\r" and "\n".
-        TextCase{{"ImuLineOverFiveChunks", cutInto(kImuLine, {1, 4, 30, kImuLine.size() - 1}), {}, {0.01}, 0, 1},
+        TextCase{{"ImuLineOverFiveChunks", cutInto(kImuLine, {1, 4, 30, kImuLine.size() - 1}), {}, {0.01}, 0, 0},
                  {"M > " + kImuLine}},
         TextCase{{"ThreeOriLinesInOneChunk",
                  {"$ORI,1,0,0\r\n$ORI,2,0,0\r\n$ORI,3,0,0\r\n"},
-                 {1, 2, 3}, {}, 0, 0},
+                 {1, 2, 3}, {}, 0, 3},
                  {"M > $ORI,1,0,0\r\n$ORI,2,0,0\r\n$ORI,3,0,0\r\n"}},
         TextCase{{"LinesAndTheirTailsInOrder",
                  {"$ORI,1,0,0\r\n" + kImuLine.substr(0, 9), kImuLine.substr(9) + "$ORI,2,0,0\r\n$OR", "I,3,0,0\r\n"},
-                 {1, 2, 3}, {0.01}, 0, 1},
+                 {1, 2, 3}, {0.01}, 0, 3},
                  {"M > $ORI,1,0,0\r\n", "M > " + kImuLine + "$ORI,2,0,0\r\n", "M > $ORI,3,0,0\r\n"}},
         TextCase{{"GarbageBeforeTheFirstDollar",
-                 {"0.98,25.5\r\n$ORI,1,2,3\r\n"}, {1}, {}, 1, 0}, {"M > 0.98,25.5\r\n$ORI,1,2,3\r\n"}},
+                 {"0.98,25.5\r\n$ORI,1,2,3\r\n"}, {1}, {}, 1, 1}, {"M > 0.98,25.5\r\n$ORI,1,2,3\r\n"}},
         TextCase{{"BadNumberInTheMiddleLineOfThree",
-                 {"$ORI,1,0,0\r\n$ORI,2,0x,0\r\n$ORI,3,0,0\r\n"}, {1, 3}, {}, 1, 0},
+                 {"$ORI,1,0,0\r\n$ORI,2,0x,0\r\n$ORI,3,0,0\r\n"}, {1, 3}, {}, 1, 2},
                  {"M > $ORI,1,0,0\r\n$ORI,2,0x,0\r\n$ORI,3,0,0\r\n"}},
-        TextCase{{"TooFewFields", {"$IMU,1,2,3\r\n$ORI,4,5,6\r\n"}, {4}, {}, 1, 0},
+        TextCase{{"TooFewFields", {"$IMU,1,2,3\r\n$ORI,4,5,6\r\n"}, {4}, {}, 1, 1},
                  {"M > $IMU,1,2,3\r\n$ORI,4,5,6\r\n"}},
         TextCase{{"EmptyField", {"$ORI,1,,3\r\n"}, {}, {}, 1, 0}, {"M > $ORI,1,,3\r\n"}},
         TextCase{{"UnknownLineType", {"$0RI,1,2,3\r\n"}, {}, {}, 1, 0}, {"M > $0RI,1,2,3\r\n"}},
         TextCase{{"TwoBadLinesOneErrorLine", {"$ORI,a,0,0\r\n$ORI,b,0,0\r\n"}, {}, {}, 1, 0},
                  {"M > $ORI,a,0,0\r\n$ORI,b,0,0\r\n"}},
-        TextCase{{"OneErrorLinePerDamagedChunk", {"x\r\n", "$ORI,1,0,0\r\n", "y\r\n"}, {1}, {}, 2, 0},
+        TextCase{{"OneErrorLinePerDamagedChunk", {"x\r\n", "$ORI,1,0,0\r\n", "y\r\n"}, {1}, {}, 2, 1},
                  {"M > x\r\n", "M > $ORI,1,0,0\r\n", "M > y\r\n"}},
         TextCase{{"ReplyToATypedCommandIsNotDamage",
-                 {"$ID,ZIRN-Motion-T16,1.2,000123\r\n$ORI,1,0,0\r\n"}, {1}, {}, 0, 0},
+                 {"$ID,ZIRN-Motion-T16,1.2,000123\r\n$ORI,1,0,0\r\n"}, {1}, {}, 0, 1},
                  {"M > $ID,ZIRN-Motion-T16,1.2,000123\r\n$ORI,1,0,0\r\n"}},
         TextCase{{"UnfinishedLineWaitsSilently", {"$ORI,1,2"}, {}, {}, 0, 0}, {}},
-        TextCase{{"BlankLinesAndSpacesAroundNumbers", {"\r\n$ORI, 1e1 ,-2.5E-1,+3 \r\n"}, {10}, {}, 0, 0},
+        TextCase{{"BlankLinesAndSpacesAroundNumbers", {"\r\n$ORI, 1e1 ,-2.5E-1,+3 \r\n"}, {10}, {}, 0, 1},
                  {"M > \r\n$ORI, 1e1 ,-2.5E-1,+3 \r\n"}},
         TextCase{{"RunawayTailIsDroppedAndTheStreamRecovers",
-                 {"$" + std::string(1100, '7'), "$ORI,1,0,0\r\n"}, {1}, {}, 1, 0}, {"M > $ORI,1,0,0\r\n"}},
+                 {"$" + std::string(1100, '7'), "$ORI,1,0,0\r\n"}, {1}, {}, 1, 1}, {"M > $ORI,1,0,0\r\n"}},
         TextCase{{"ImuOnlyModelLeavesTheAttitudeListsEmpty",
                  {"42\r\n" + kImuLine.substr(0, 12), kImuLine.substr(12) + kImuLine + "$IMU,1"}, {}, {0.01, 0.01},
-                 1, 2}, {"M > 42\r\n", "M > " + kImuLine + kImuLine}},
+                 1, 1}, {"M > 42\r\n", "M > " + kImuLine + kImuLine}},
         TextCase{{"WithTheImuOutputOffEachOriLineIsASample",
                  {"$ORI,1,0,0\r\n$ORI,2,0,0\r\n"}, {1, 2}, {}, 0, 2}, {"M > $ORI,1,0,0\r\n$ORI,2,0,0\r\n"}, false}),
-    [](const testing::TestParamInfo<TextCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
 TEST(TextFrameDecoder, EveryLineTypeStoresItsFieldsAsSent) {
   AppState state;
+  StreamDecoder decoder;
   state.resetRollingLists();
-  const auto result = text_frame_decoder(
-      state,
+  const DecodedBatch result = decodeText(
+      state, decoder,
       "$ORI,1.5,-2.5,10.5\r\n"
       "$IMU,0.1,-0.2,0.3,120,-80,410,0.01,-0.02,0.98,25.5,99\r\n"
       "$ROT,1,2,3,4,5,6,7,8,9\r\n"
       "$QUAT,1,0,0,0\r\n"
       "$DQ,0.5,0.25,-0.125,1e-3\r\n"
       "$DV,0.1234567,-2,3\r\n");
-  EXPECT_FALSE(result.corrupted);
-  EXPECT_EQ(result.samples, 1u);
+  EXPECT_EQ(result.error_runs, 0);
+  // With IMU and ORI enabled, ORI ends an instant. The IMU line after it
+  // begins the next, ROT (after IMU in type order) joins it and, past the
+  // last enabled type, ends it; QUAT, DQ and DV are an instant each.
+  ASSERT_EQ(result.samples.size(), 5u);
+  EXPECT_TRUE(result.samples[0].values.attitude && !result.samples[0].values.imu);
+  EXPECT_TRUE(result.samples[1].values.imu && result.samples[1].values.rotation);
+  EXPECT_EQ(result.decoded.size(), 6u);
 
   EXPECT_EQ((std::vector<double>{state.roll, state.pitch, state.yaw}), (std::vector<double>{1.5, -2.5, 10.5}));
   EXPECT_EQ((std::vector<double>{state.gyro_x, state.gyro_y, state.gyro_z, state.mag_x, state.mag_y, state.mag_z,
@@ -125,28 +141,27 @@ TEST(TextFrameDecoder, EveryLineTypeStoresItsFieldsAsSent) {
 
 TEST(TextFrameDecoder, ADroppedLineLeavesItsLatestValuesAlone) {
   AppState state;
-  text_frame_decoder(state, "$IMU,1,2,3,4,5,6,7,8,9,10\r\n");
-  const auto result = text_frame_decoder(state, "$IMU,9,9,9,9,9,9,9,9,9,oops\r\n$QUAT,1,2,3\r\n");
-  EXPECT_TRUE(result.corrupted);
+  StreamDecoder decoder;
+  decodeText(state, decoder, "$IMU,1,2,3,4,5,6,7,8,9,10\r\n");
+  const DecodedBatch result = decodeText(state, decoder, "$IMU,9,9,9,9,9,9,9,9,9,oops\r\n$QUAT,1,2,3\r\n");
+  EXPECT_EQ(result.error_runs, 1);
+  EXPECT_TRUE(result.decoded.empty());
   EXPECT_EQ(state.gyro_x, 1.0);
   EXPECT_EQ(state.temperature, 10.0);
   EXPECT_EQ(state.gyroX_data_list.size(), 2u);  // the start-up 0.0 and one sample
 }
 
-TEST(TextFrameDecoder, TheTailWaitsInRxTextUntilItsLineEnds) {
+TEST(TextFrameDecoder, TheTailWaitsInTheDecoderUntilItsLineEnds) {
   AppState state;
-  text_frame_decoder(state, "$ORI,1,0,0\r\n$ORI,2");
-  EXPECT_EQ(state.rx_text, "$ORI,2");
-  EXPECT_TRUE(state.rx_continue);
-  EXPECT_FALSE(state.rx_complete);
+  StreamDecoder decoder;
+  decodeText(state, decoder, "$ORI,1,0,0\r\n$ORI,2");
+  EXPECT_EQ(decoder.text().unfinishedLine(), "$ORI,2");
 
-  text_frame_decoder(state, ",0,0\r\n");
-  EXPECT_EQ(state.rx_text, "");
-  EXPECT_FALSE(state.rx_continue);
-  EXPECT_TRUE(state.rx_complete);
+  decodeText(state, decoder, ",0,0\r\n");
+  EXPECT_EQ(decoder.text().unfinishedLine(), "");
   EXPECT_EQ(state.roll, 2.0);
   // The received line comes before the error line it causes.
-  text_frame_decoder(state, "bad\r\n");
+  decodeText(state, decoder, "bad\r\n");
   const auto n = state.Console_data_all.size();
   EXPECT_EQ(state.Console_data_all[n - 2], "M > bad\r\n");
   EXPECT_EQ(state.Console_data_all[n - 1], kCorrupted);

@@ -19,8 +19,8 @@ void PrintTo(const TypedCommandOutcome& o, std::ostream* os) {
   *os << "{ ";
   field("send", o.line_to_send);
   field("warning", o.warning);
-  field("speed_type", c.speed_type);
-  field("speed_type_setting", c.speed_type_setting);
+  field("stream_mode", c.stream_mode);
+  field("stream_mode_setting", c.stream_mode_setting);
   field("speed_type_label", c.speed_type_label);
   field("output_type_flags", c.output_type_flags);
   field("output_types_label", c.output_types_label);
@@ -39,12 +39,12 @@ void PrintTo(const TypedCommandOutcome& o, std::ostream* os) {
 
 namespace {
 
-constexpr long long kLow = 1, kHigh = 2;
+constexpr StreamMode kLow = StreamMode::text, kHigh = StreamMode::binary;
 
 struct Case {
   const char* name;
   std::string text;
-  long long speed_type;
+  StreamMode stream_mode;
   bool port_open;
   TypedCommandOutcome expected;
 };
@@ -55,9 +55,9 @@ TypedCommandOutcome sent(const std::string& text, TypedStateChanges changes = {}
   return {std::move(changes), text + "\r\n", std::nullopt};
 }
 
-TypedStateChanges outputConfig(long long speed, const char* speed_label, std::array<bool, 4> flags,
+TypedStateChanges outputConfig(StreamMode speed, const char* speed_label, std::array<bool, 4> flags,
                                const char* types_label) {
-  return {.speed_type = speed, .speed_type_setting = speed, .speed_type_label = speed_label,
+  return {.stream_mode = speed, .stream_mode_setting = speed, .speed_type_label = speed_label,
           .output_type_flags = flags, .output_types_label = types_label};
 }
 
@@ -72,13 +72,13 @@ const TypedCommandOutcome kDropped{};
 const Case kCases[] = {
     // Output configuration: speed 0|1 and types 1..15, whole numbers only.
     {"OutConfHighSpeedImuOri", "$SETOUTCONF,1,3", kLow, true,
-     sent("$SETOUTCONF,1,3", outputConfig(2, "High Speed", {true, true, false, false}, "IMU ORI "))},
+     sent("$SETOUTCONF,1,3", outputConfig(kHigh, "High Speed", {true, true, false, false}, "IMU ORI "))},
     {"OutConfLowSpeedAllFour", "$SETOUTCONF,0,15", kHigh, true,
-     sent("$SETOUTCONF,0,15", outputConfig(1, "Low Speed", {true, true, true, true}, "IMU ORI ROT QUAT "))},
+     sent("$SETOUTCONF,0,15", outputConfig(kLow, "Low Speed", {true, true, true, true}, "IMU ORI ROT QUAT "))},
     {"OutConfBlanksAroundNumbers", "$SETOUTCONF, 0 ,\t8 ", kHigh, true,
-     sent("$SETOUTCONF, 0 ,\t8 ", outputConfig(1, "Low Speed", {false, false, false, true}, "QUAT "))},
+     sent("$SETOUTCONF, 0 ,\t8 ", outputConfig(kLow, "Low Speed", {false, false, false, true}, "QUAT "))},
     {"OutConfSignedNumbers", "$SETOUTCONF,+1,+5", kLow, true,
-     sent("$SETOUTCONF,+1,+5", outputConfig(2, "High Speed", {true, false, true, false}, "IMU ROT "))},
+     sent("$SETOUTCONF,+1,+5", outputConfig(kHigh, "High Speed", {true, false, true, false}, "IMU ROT "))},
     {"OutConfTypesAbove15Dropped", "$SETOUTCONF,1,16", kLow, true, kDropped},
     {"OutConfSpeed2Dropped", "$SETOUTCONF,2,3", kLow, true, kDropped},
     {"OutConfNoTypesDropped", "$SETOUTCONF,1,0", kLow, true, kDropped},
@@ -97,7 +97,7 @@ const Case kCases[] = {
     {"OdrDecimalForms", "$SETODR, 1e1 ,10.0", kHigh, true,
      sent("$SETODR, 1e1 ,10.0", odrApplied(102, 10, -2))},
     {"OdrFastest", "$SETODR,1,1", kLow, true, sent("$SETODR,1,1", odrApplied(1024, 1, 0))},
-    {"OdrUnknownSpeedKeepsRate", "$SETODR,64,64", 0, true,
+    {"OdrUnknownSpeedKeepsRate", "$SETODR,64,64", StreamMode::none, true,
      sent("$SETODR,64,64", {.odr = 51.0, .graph_timer_min = -5.0, .graph_timer_min_imu = -5.0,
                             .attitude_graph_oldest = 0.0, .measurement_graph_oldest = 0.0})},
     {"OdrZeroFirstDropped", "$SETODR,0,4", kLow, true, kDropped},
@@ -141,7 +141,7 @@ class TypedCommandTable : public ::testing::TestWithParam<Case> {};
 TEST_P(TypedCommandTable, Interprets) {
   const Case& c = GetParam();
   AppState state;
-  state.speed_type = c.speed_type;
+  state.stream_mode = c.stream_mode;
   // Deciding touches nothing: it sees the state as const and no port at all.
   EXPECT_EQ(interpretTypedCommand(c.text, std::as_const(state), c.port_open), c.expected);
 }
@@ -150,9 +150,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypedCommandTable, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct Connected {
-  Connected(long long speed_type) {
+  Connected(StreamMode stream_mode) {
     session.link.open("COM5");
-    state.speed_type = speed_type;
+    state.stream_mode = stream_mode;
   }
   // Everything written, in one string.
   std::string written() const {
@@ -169,14 +169,14 @@ struct Connected {
 TEST(TypedCommand, OutputConfigurationChangesStateBeforeTheLineIsSent) {
   Connected c(kLow);
   c.state.selected_output_data_types = {false, false, true, true, true, true};
-  long long speed_when_written = 0;
-  c.port->on_write = [&](const std::string&) { speed_when_written = c.state.speed_type; };
+  StreamMode speed_when_written = StreamMode::none;
+  c.port->on_write = [&](const std::string&) { speed_when_written = c.state.stream_mode; };
 
   submitTypedCommand(c.session, "$SETOUTCONF,1,3");
 
-  EXPECT_EQ(speed_when_written, 2);
+  EXPECT_EQ(speed_when_written, StreamMode::binary);
   EXPECT_EQ(c.written(), "$SETOUTCONF,1,3\r\n");
-  EXPECT_EQ(c.state.speed_type_setting, 2);
+  EXPECT_EQ(c.state.stream_mode_setting, StreamMode::binary);
   EXPECT_EQ(c.state.speed_type_label, "High Speed");
   EXPECT_EQ(c.state.selected_output_data_types, (std::vector<bool>{true, true, false, false, true, true}));
   EXPECT_EQ(c.state.output_types_label, "IMU ORI ");
@@ -226,7 +226,7 @@ TEST(TypedCommand, DroppedAndSwallowedLinesLeaveNoTrace) {
     EXPECT_EQ(c.written(), "");
     EXPECT_EQ(c.state.Console_data_all.size(), 1u);
     EXPECT_EQ(c.state.Console_data_sent.size(), 1u);
-    EXPECT_EQ(c.state.speed_type, kLow);
+    EXPECT_EQ(c.state.stream_mode, kLow);
     EXPECT_EQ(c.state.output_types_label, "");
   }
 }

@@ -150,7 +150,7 @@ TEST(VirtualSensorWorkflow, StoredCoefficientBlockRemovesTheDistortionAfterAReco
   const CalibrationSamples raw = collect(sensor);
   ASSERT_EQ(raw.magX.size(), 500u) << "a sample on every call at 16 Hz";
 
-  const auto solution = solve_calibration(raw.lists());
+  const auto solution = solveCalibration(raw.lists());
   ASSERT_TRUE(solution.ok()) << solution.error();
   sensor.receive(commands::setCalibCoeff());
   sensor.advanceTo(sensor.now() + 0.010);

@@ -1,7 +1,7 @@
 #include "calibration/widgets/accel_parameters_dialog.h"
 
-#include "app/dialog_buttons.h"
-#include "app/theme.h"
+#include "look/dialog_buttons.h"
+#include "look/theme.h"
 #include "connection/device_session.h"
 #include "state/app_state.h"
 

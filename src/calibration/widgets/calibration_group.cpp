@@ -1,13 +1,13 @@
 #include "calibration/widgets/calibration_group.h"
 
-#include "app/group_frame.h"
-#include "app/theme.h"
+#include "look/group_frame.h"
+#include "look/theme.h"
 #include "calibration/factory_reset.h"
 #include "calibration/widgets/accel_parameters_dialog.h"
 #include "calibration/widgets/calibration_question.h"
 #include "calibration/widgets/gyro_calibration_flow.h"
 #include "connection/device_session.h"
-#include "connection/widgets/go_and_stop_container.h"
+#include "look/state_icon_button.h"
 #include "state/app_state.h"
 
 #include <QHBoxLayout>
@@ -44,15 +44,15 @@ CalibrationGroup::CalibrationGroup(DeviceSession& session, QWidget* parent) : QW
   setPalette(background);
 
   AppState& state = session_.state;
-  gyroscope_ = new StreamingButton(calibration_glyph::gyroscope, state.gyroscope_calibration_icon_color, this);
+  gyroscope_ = new StateIconButton(calibration_glyph::gyroscope, state.gyroscope_calibration_icon_color, this);
   gyroscope_->setObjectName("gyroscope_calibration_button");
-  magnetic_ = new StreamingButton(calibration_glyph::magnetic, state.magnetic_calibration_icon_color, this);
+  magnetic_ = new StateIconButton(calibration_glyph::magnetic, state.magnetic_calibration_icon_color, this);
   magnetic_->setObjectName("magnetic_calibration_button");
   accelerometer_ =
-      new StreamingButton(calibration_glyph::accelerometer, state.accelerometer_calibration_icon_color, this);
+      new StateIconButton(calibration_glyph::accelerometer, state.accelerometer_calibration_icon_color, this);
   accelerometer_->setObjectName("accelerometer_calibration_button");
   accelerometer_->setToolTip("Accelerometer Calibration(Parameters)");
-  factory_reset_ = new StreamingButton(calibration_glyph::factoryReset, state.factory_reset_icon_color, this);
+  factory_reset_ = new StateIconButton(calibration_glyph::factoryReset, state.factory_reset_icon_color, this);
   factory_reset_->setObjectName("factory_reset_button");
   factory_reset_->setToolTip("Factory Reset");
 
@@ -80,7 +80,7 @@ void CalibrationGroup::refresh() {
   const AppState& state = session_.state;
   gyroscope_->setToolTip(statusTooltip("Gyroscope Calibration", state.gyro_calibration_status));
   magnetic_->setToolTip(statusTooltip("Magnetic Calibration", state.mag_calibration_status));
-  for (StreamingButton* b : {gyroscope_, magnetic_, accelerometer_, factory_reset_}) b->refresh();
+  for (StateIconButton* b : {gyroscope_, magnetic_, accelerometer_, factory_reset_}) b->refresh();
 }
 
 }  // namespace zirn

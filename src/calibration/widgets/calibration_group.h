@@ -5,7 +5,7 @@
 namespace zirn {
 
 class DeviceSession;
-class StreamingButton;
+class StateIconButton;
 
 // Glyphs of the Material Design icon font for the four buttons.
 namespace calibration_glyph {
@@ -31,10 +31,10 @@ class CalibrationGroup : public QWidget {
   void refresh();
 
   DeviceSession& session_;
-  StreamingButton* gyroscope_;
-  StreamingButton* magnetic_;
-  StreamingButton* accelerometer_;
-  StreamingButton* factory_reset_;
+  StateIconButton* gyroscope_;
+  StateIconButton* magnetic_;
+  StateIconButton* accelerometer_;
+  StateIconButton* factory_reset_;
 };
 
 }  // namespace zirn

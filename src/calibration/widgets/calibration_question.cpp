@@ -1,6 +1,6 @@
 #include "calibration/widgets/calibration_question.h"
 
-#include "app/dialog_buttons.h"
+#include "look/dialog_buttons.h"
 #include "serial/sensor_link.h"
 
 #include <QCoroSignal>

@@ -1,6 +1,6 @@
 #include "calibration/widgets/gyro_calibration_flow.h"
 
-#include "app/theme.h"
+#include "look/theme.h"
 #include "calibration/gyro_calibration_check.h"
 #include "calibration/gyro_calibration_workflow.h"
 #include "calibration/widgets/calibration_question.h"

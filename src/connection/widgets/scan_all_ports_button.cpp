@@ -1,7 +1,7 @@
 #include "connection/widgets/scan_all_ports_button.h"
 
-#include "app/icons.h"
-#include "app/theme.h"
+#include "look/icons.h"
+#include "look/theme.h"
 #include "connection/port_scan.h"
 #include "connection/widgets/scan_dialogs.h"
 #include "connection/device_session.h"

@@ -1,7 +1,7 @@
 #include "connection/widgets/scan_dialogs.h"
 
-#include "app/dialog_buttons.h"
-#include "app/theme.h"
+#include "look/dialog_buttons.h"
+#include "look/theme.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "console/widgets/command_entry.h"
 
-#include "app/theme.h"
-#include "state/colors.h"
+#include "look/theme.h"
+#include "look/colours.h"
 
 #include <QKeyEvent>
 

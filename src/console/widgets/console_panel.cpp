@@ -1,12 +1,12 @@
 #include "console/widgets/console_panel.h"
 
-#include "app/theme.h"
+#include "look/theme.h"
 #include "connection/device_session.h"
 #include "console/typed_command.h"
 #include "console/widgets/command_entry.h"
 #include "console/widgets/console_log_view.h"
 #include "console/widgets/measurements_box.h"
-#include "serial/byte_text.h"
+#include "text/byte_text.h"
 #include "state/app_state.h"
 
 #include <QCheckBox>
@@ -81,7 +81,7 @@ QWidget* ConsolePanel::buildLowerBar() {
   entry_->setFixedHeight(kLowerBarHeight);
   connect(entry_, &CommandEntry::submitted, this, &ConsolePanel::submit);
   connect(entry_, &QLineEdit::textChanged, this,
-          [this](const QString& text) { state_.serial_command_sender_controller = convertStringToUint8List(text); });
+          [this](const QString& text) { state_.serial_command_sender_controller = wireBytes(text); });
   row->addWidget(entry_, 2);
 
   auto* filters = new QWidget(bar);
@@ -178,7 +178,7 @@ void ConsolePanel::refreshLog() {
 }
 
 void ConsolePanel::submit(const QString& text) {
-  submitTypedCommand(session_, convertStringToUint8List(text));
+  submitTypedCommand(session_, wireBytes(text));
 }
 
 }  // namespace zirn

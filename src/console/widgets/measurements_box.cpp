@@ -1,8 +1,8 @@
 #include "console/widgets/measurements_box.h"
 
-#include "app/theme.h"
+#include "look/theme.h"
 #include "state/app_state.h"
-#include "state/number_text.h"
+#include "text/number_text.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "logging/widgets/logging_group.h"
 
-#include "app/dialog_buttons.h"
-#include "app/group_frame.h"
-#include "app/icons.h"
-#include "app/theme.h"
+#include "look/dialog_buttons.h"
+#include "look/group_frame.h"
+#include "look/icons.h"
+#include "look/theme.h"
 #include "logging/csv_logger.h"
 #include "platform/desktop_opener.h"
 

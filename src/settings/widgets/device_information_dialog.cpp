@@ -1,8 +1,8 @@
 #include "settings/widgets/device_information_dialog.h"
 
-#include "app/dialog_buttons.h"
-#include "app/icons.h"
-#include "app/theme.h"
+#include "look/dialog_buttons.h"
+#include "look/icons.h"
+#include "look/theme.h"
 #include "settings/device_information.h"
 #include "state/app_state.h"
 

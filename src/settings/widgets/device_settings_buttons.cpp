@@ -1,7 +1,7 @@
 #include "settings/widgets/device_settings_buttons.h"
 
-#include "app/icons.h"
-#include "app/theme.h"
+#include "look/icons.h"
+#include "look/theme.h"
 #include "connection/device_session.h"
 #include "settings/widgets/device_information_dialog.h"
 #include "settings/widgets/settings_dialog.h"

@@ -1,10 +1,10 @@
 #include "settings/widgets/settings_dialog.h"
 
-#include "app/dialog_buttons.h"
-#include "app/icons.h"
-#include "app/theme.h"
+#include "look/dialog_buttons.h"
+#include "look/icons.h"
+#include "look/theme.h"
 #include "connection/device_session.h"
-#include "console/console_log.h"
+#include "state/console_log.h"
 #include "settings/output_type_selection.h"
 #include "settings/usage_interlocks.h"
 #include "state/app_state.h"
@@ -150,8 +150,8 @@ QWidget* SettingsDialog::buildRows() {
 
   auto* speed = choiceDropDown("speed_type_drop_down_widget", {"Low Speed", "High Speed"}, state.speed_type_label, rows);
   connect(speed, &QComboBox::activated, this, [this](int index) {
-    choice_.speed = index == 1 ? SpeedMode::High : SpeedMode::Low;
-    session_.state.speed_type_label = speedModeLabel(choice_.speed);
+    choice_.speed = index == 1 ? StreamMode::binary : StreamMode::text;
+    session_.state.speed_type_label = streamModeLabel(choice_.speed);
   });
   addRow("Select Speed Type: ", speed);
 

@@ -1,6 +1,6 @@
 #include "update/widgets/update_dialogs.h"
 
-#include "app/dialog_buttons.h"
+#include "look/dialog_buttons.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>

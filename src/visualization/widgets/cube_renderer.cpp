@@ -1,6 +1,6 @@
 #include "visualization/widgets/cube_renderer.h"
 
-#include "app/theme.h"
+#include "look/theme.h"
 
 #include <QBrush>
 #include <QFile>

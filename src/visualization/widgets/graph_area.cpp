@@ -20,7 +20,7 @@ bool place(QWidget* panel, bool shown) {
 }
 }  // namespace
 
-Graphand3DViewContainer::Graphand3DViewContainer(AppState& state, QWidget* parent)
+GraphArea::GraphArea(AppState& state, QWidget* parent)
     : QWidget(parent), state_(state) {
   setObjectName("Graphand3DViewContainer");
   auto* row = new QHBoxLayout(this);
@@ -31,7 +31,7 @@ Graphand3DViewContainer::Graphand3DViewContainer(AppState& state, QWidget* paren
   measurement_ = new MeasurementGraph(state_, this);
   placeholder_ = new QWidget(this);
   setRightBorder(placeholder_, "graph_area_placeholder");
-  three_d_ = new ThreeDimentionView(state_, this);
+  three_d_ = new ThreeDView(state_, this);
   three_d_->tickFromOwner();  // refreshed by this area's tick, once per tick
 
   // The graphs and the placeholder share the width the 3D view leaves.
@@ -42,12 +42,12 @@ Graphand3DViewContainer::Graphand3DViewContainer(AppState& state, QWidget* paren
 
   timer_ = new QTimer(this);
   timer_->setInterval(50);
-  connect(timer_, &QTimer::timeout, this, &Graphand3DViewContainer::tick);
+  connect(timer_, &QTimer::timeout, this, &GraphArea::tick);
   tick();
   timer_->start();
 }
 
-void Graphand3DViewContainer::tick() {
+void GraphArea::tick() {
   if (place(attitude_, state_.show_attitude_graph)) attitude_->forgetEditorTexts();
   if (place(measurement_, state_.show_inertial_graph)) measurement_->forgetEditorTexts();
   place(placeholder_, !state_.show_attitude_graph && !state_.show_inertial_graph);

@@ -1,7 +1,7 @@
 #include "visualization/widgets/graph_parts.h"
 
-#include "app/icons.h"
-#include "app/theme.h"
+#include "look/icons.h"
+#include "look/theme.h"
 #include "state/app_state.h"
 
 #include <QChart>

@@ -3,7 +3,7 @@
 // tick with no change leaves every widget, axis and series untouched and
 // nothing is repainted.
 
-#include "state/colors.h"
+#include "look/colours.h"
 #include "visualization/graph_axes.h"
 #include "visualization/graph_points.h"
 

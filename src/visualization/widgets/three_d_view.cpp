@@ -1,8 +1,8 @@
 #include "visualization/widgets/three_d_view.h"
 
-#include "app/theme.h"
+#include "look/theme.h"
 #include "state/app_state.h"
-#include "state/number_text.h"
+#include "text/number_text.h"
 #include "visualization/widgets/cube_renderer.h"
 
 #include <QHBoxLayout>
@@ -18,10 +18,10 @@ namespace {
 
 constexpr int kCanvasPixels = static_cast<int>(kCanvasSize);
 
-// The renderer's canvas on the view's background; draws AppState's scene.
+// The renderer's canvas on the view's background; draws the view's scene.
 class CubeCanvas : public QWidget {
  public:
-  CubeCanvas(const AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+  CubeCanvas(const Scene& scene, QWidget* parent) : QWidget(parent), scene_(scene) {
     setObjectName("three_d_view_canvas");
     setFixedSize(kCanvasPixels, kCanvasPixels);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -31,11 +31,11 @@ class CubeCanvas : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.fillRect(rect(), qcolour(ZIRN_color));
-    paintScene(painter, state_.world, sharedFacePictures());
+    paintScene(painter, scene_, sharedFacePictures());
   }
 
  private:
-  const AppState& state_;
+  const Scene& scene_;
 };
 
 QLabel* textLine(const QString& text, int pixel_size, const char* object_name, QWidget* parent) {
@@ -66,7 +66,7 @@ void setTextIfChanged(QLabel* label, const std::string& text) {
 
 }  // namespace
 
-ThreeDimentionView::ThreeDimentionView(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+ThreeDView::ThreeDView(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
   setObjectName("three_dimention_view");
   setMaximumHeight(900);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
@@ -76,7 +76,7 @@ ThreeDimentionView::ThreeDimentionView(AppState& state, QWidget* parent) : QWidg
   column->setSpacing(0);
   column->addWidget(textLine("3D View", 24, "three_d_view_title", this));
   column->addSpacing(10);
-  canvas_ = new CubeCanvas(state_, this);
+  canvas_ = new CubeCanvas(scene_, this);
   column->addWidget(canvas_, 0, Qt::AlignHCenter);
   column->addSpacing(20);
   column->addWidget(textLine("Sensor Information", 16, "sensor_information_title", this));
@@ -104,21 +104,19 @@ ThreeDimentionView::ThreeDimentionView(AppState& state, QWidget* parent) : QWidg
   column->addStretch(1);
 
   timer_.setInterval(50);
-  connect(&timer_, &QTimer::timeout, this, &ThreeDimentionView::refresh);
+  connect(&timer_, &QTimer::timeout, this, &ThreeDView::refresh);
   refresh();
 }
 
-void ThreeDimentionView::refresh() {
+void ThreeDView::refresh() {
   Shown now{state_.roll,           state_.pitch,           state_.yaw,
             state_.odr_label,      state_.output_types_label, state_.speed_type_label,
             state_.mag_usage_label};
   // Until the pictures are read every tick tries again, changed or not.
-  if (shown_ == now && state_.world.pictures_decoded) return;
+  if (shown_ == now && scene_.pictures_decoded) return;
 
   const FacePictures* pictures = sharedFacePictures();
-  state_.sensor_cube = sensorCube(now.roll, now.pitch, now.yaw);
-  state_.objs = {state_.sensor_cube};
-  state_.world = Scene{state_.objs, pictures != nullptr};
+  scene_ = Scene{{sensorCube(now.roll, now.pitch, now.yaw)}, pictures != nullptr};
 
   setTextIfChanged(roll_, "Roll: " + numberText(now.roll));
   setTextIfChanged(pitch_, "Pitch: " + numberText(now.pitch));
@@ -131,24 +129,24 @@ void ThreeDimentionView::refresh() {
   shown_ = std::move(now);
 }
 
-void ThreeDimentionView::paintEvent(QPaintEvent*) {
+void ThreeDView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setPen(qcolour(ZIRN_color));
   painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
 }
 
-void ThreeDimentionView::showEvent(QShowEvent* event) {
+void ThreeDView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   refresh();
   if (own_timer_) timer_.start();
 }
 
-void ThreeDimentionView::tickFromOwner() {
+void ThreeDView::tickFromOwner() {
   own_timer_ = false;
   timer_.stop();
 }
 
-void ThreeDimentionView::hideEvent(QHideEvent* event) {
+void ThreeDView::hideEvent(QHideEvent* event) {
   timer_.stop();
   QWidget::hideEvent(event);
 }

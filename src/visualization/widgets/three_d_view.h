@@ -3,6 +3,8 @@
 // sensor's current settings below it. Refreshes from AppState every 50 ms
 // while shown, and repaints only when what it shows has changed.
 
+#include "visualization/cube_scene.h"
+
 #include <QTimer>
 #include <QWidget>
 
@@ -15,15 +17,17 @@ namespace zirn {
 
 struct AppState;
 
-class ThreeDimentionView : public QWidget {
+class ThreeDView : public QWidget {
   Q_OBJECT
  public:
-  explicit ThreeDimentionView(AppState& state, QWidget* parent = nullptr);
+  explicit ThreeDView(AppState& state, QWidget* parent = nullptr);
 
   // One tick: rebuilds the cube and the texts from AppState if they changed.
   void refresh();
   // Ticks come from the owner (the graph area) instead of the view's own timer.
   void tickFromOwner();
+  // What the canvas draws: the cube of the latest refresh.
+  const Scene& scene() const { return scene_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -49,6 +53,7 @@ class ThreeDimentionView : public QWidget {
   QLabel* speed_type_ = nullptr;
   QLabel* mag_usage_ = nullptr;
   std::optional<Shown> shown_;
+  Scene scene_;
 };
 
 }  // namespace zirn

@@ -1,6 +1,6 @@
 #include "visualization/widgets/time_limits_editor.h"
 
-#include "app/theme.h"
+#include "look/theme.h"
 #include "state/app_state.h"
 #include "visualization/widgets/graph_parts.h"
 

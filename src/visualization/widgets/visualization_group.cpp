@@ -1,7 +1,7 @@
 #include "visualization/widgets/visualization_group.h"
 
-#include "app/icons.h"
-#include "app/theme.h"
+#include "look/icons.h"
+#include "look/theme.h"
 #include "state/app_state.h"
 #include "visualization/view_toggles.h"
 

@@ -9,10 +9,10 @@ class DeviceSession;
 
 // The app bar's one row of groups, left to right. Each subsystem builds its
 // own group; the bar only places them.
-class TopBarHomePage : public QWidget {
+class TopBar : public QWidget {
   Q_OBJECT
  public:
-  TopBarHomePage(DeviceSession& session, QWidget* parent = nullptr);
+  TopBar(DeviceSession& session, QWidget* parent = nullptr);
 
   // The port scan's progress-dot counter; it carries over between scans.
   int progress_dots = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // Text on the wire is one byte per character: commands are converted with
-// convertStringToUint8List, received bytes are read as ISO 8859-1.
+// wireBytes, received bytes are read as ISO 8859-1.
 
 #include <QString>
 
@@ -10,8 +10,8 @@
 namespace zirn {
 
 // One byte per character, the low 8 bits of its code (U+0141 becomes 0x41).
-std::string convertStringToUint8List(std::u16string_view text);
-std::string convertStringToUint8List(const QString& text);
+std::string wireBytes(std::u16string_view text);
+std::string wireBytes(const QString& text);
 
 // Each byte becomes the character with that code.
 QString latin1Text(std::string_view bytes);

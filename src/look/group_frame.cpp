@@ -1,6 +1,6 @@
-#include "app/group_frame.h"
+#include "look/group_frame.h"
 
-#include "app/theme.h"
+#include "look/theme.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

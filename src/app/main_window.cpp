@@ -1,7 +1,7 @@
-#include "app/zirn_gui.h"
+#include "app/main_window.h"
 
-#include "app/theme.h"
-#include "app/top_bar_home_page.h"
+#include "look/theme.h"
+#include "app/top_bar.h"
 #include "connection/device_session.h"
 #include "console/widgets/console_panel.h"
 #include "app/follow_device_model.h"
@@ -12,7 +12,7 @@
 
 namespace zirn {
 
-ZirnGUI::ZirnGUI(DeviceSession& session, QWidget* parent) : QMainWindow(parent), session_(session) {
+MainWindow::MainWindow(DeviceSession& session, QWidget* parent) : QMainWindow(parent), session_(session) {
   followDeviceModel(session_);
   explainPortAccess(session_, *this);
 
@@ -34,11 +34,11 @@ ZirnGUI::ZirnGUI(DeviceSession& session, QWidget* parent) : QMainWindow(parent),
   app_bar->setPalette(bar_palette);
   auto* bar_layout = new QVBoxLayout(app_bar);
   bar_layout->setContentsMargins(0, 0, 0, 0);
-  top_bar_ = new TopBarHomePage(session_, app_bar);
+  top_bar_ = new TopBar(session_, app_bar);
   bar_layout->addWidget(top_bar_);
   column->addWidget(app_bar);
 
-  auto* graph_area = new Graphand3DViewContainer(session_.state, root);
+  auto* graph_area = new GraphArea(session_.state, root);
   auto* console_panel = new ConsolePanel(session_, root);
   column->addWidget(graph_area, 79);
   column->addWidget(console_panel, 40);

@@ -15,5 +15,8 @@ void logWarning(AppState& state, const std::string& text);      // "W > "
 void logReceived(AppState& state, const std::string& text);     // "M > "
 void logError(AppState& state, const std::string& text);        // "E > "
 void logInformation(AppState& state, const std::string& text);  // "I > "
+// A whole line, its prefix included, moved into the lists.
+void logReceivedLine(AppState& state, std::string line);
+void logErrorLine(AppState& state, std::string line);
 
 }  // namespace zirn

@@ -1,6 +1,6 @@
-#include "app/dialog_buttons.h"
+#include "look/dialog_buttons.h"
 
-#include "app/theme.h"
+#include "look/theme.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

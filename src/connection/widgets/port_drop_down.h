@@ -14,10 +14,10 @@ class DeviceSession;
 // The sensors found by the last scan. The field shows `selected_port_label`,
 // or a hint before the first scan; choosing an entry from the opened list
 // connects to it. Usable only while `port_dropdown_enabled` is true.
-class ComPortSelectDropDown : public QComboBox {
+class PortDropDown : public QComboBox {
   Q_OBJECT
  public:
-  explicit ComPortSelectDropDown(DeviceSession& session, QWidget* parent = nullptr);
+  explicit PortDropDown(DeviceSession& session, QWidget* parent = nullptr);
 
   // Label and value of each entry, in order.
   using Entries = std::vector<std::pair<std::string, std::string>>;

@@ -1,6 +1,6 @@
-#include "connection/widgets/com_port_select_drop_down.h"
+#include "connection/widgets/port_drop_down.h"
 
-#include "app/theme.h"
+#include "look/theme.h"
 #include "connection/connect_sequence.h"
 #include "connection/device_session.h"
 #include "state/app_state.h"
@@ -19,7 +19,7 @@ namespace {
 QString latin1(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
 }  // namespace
 
-ComPortSelectDropDown::ComPortSelectDropDown(DeviceSession& session, QWidget* parent)
+PortDropDown::PortDropDown(DeviceSession& session, QWidget* parent)
     : QComboBox(parent), session_(session), state_(session.state) {
   setObjectName("com_port_select_drop_down");
   setMinimumWidth(260);
@@ -31,14 +31,14 @@ ComPortSelectDropDown::ComPortSelectDropDown(DeviceSession& session, QWidget* pa
                     .arg(cssColour(ZIRN_color), cssColour(colours::grey), cssColour(ZIRN_color_6)));
   // The list draws its entries with its own colours, not the field's white.
   setItemDelegate(new QStyledItemDelegate(this));
-  connect(this, &QComboBox::activated, this, &ComPortSelectDropDown::chosen);
+  connect(this, &QComboBox::activated, this, &PortDropDown::chosen);
   auto* timer = new QTimer(this);
-  connect(timer, &QTimer::timeout, this, &ComPortSelectDropDown::refresh);
+  connect(timer, &QTimer::timeout, this, &PortDropDown::refresh);
   timer->start(50);
   refresh();
 }
 
-ComPortSelectDropDown::Entries ComPortSelectDropDown::entriesFor(const AppState& state) {
+PortDropDown::Entries PortDropDown::entriesFor(const AppState& state) {
   if (state.found_device_count == 0) return {{"--No Device Found--", kNoDeviceValue}};
   Entries entries;
   const auto listed = static_cast<long long>(std::min(state.selectableports.size(), state.selectableportsCOM.size()));
@@ -47,7 +47,7 @@ ComPortSelectDropDown::Entries ComPortSelectDropDown::entriesFor(const AppState&
   return entries;
 }
 
-void ComPortSelectDropDown::refresh() {
+void PortDropDown::refresh() {
   Entries entries = entriesFor(state_);
   if (entries != shown_) {
     QSignalBlocker quiet(this);
@@ -67,9 +67,9 @@ void ComPortSelectDropDown::refresh() {
   setEnabled(state_.port_dropdown_enabled);
 }
 
-void ComPortSelectDropDown::wheelEvent(QWheelEvent* event) { event->ignore(); }
+void PortDropDown::wheelEvent(QWheelEvent* event) { event->ignore(); }
 
-void ComPortSelectDropDown::keyPressEvent(QKeyEvent* event) {
+void PortDropDown::keyPressEvent(QKeyEvent* event) {
   const bool alt = event->modifiers() & Qt::AltModifier;
   switch (event->key()) {
     // The keys that open the list still do.
@@ -91,7 +91,7 @@ void ComPortSelectDropDown::keyPressEvent(QKeyEvent* event) {
   event->ignore();
 }
 
-void ComPortSelectDropDown::chosen(int index) {
+void PortDropDown::chosen(int index) {
   const std::string value = itemData(index).toString().toLatin1().toStdString();
   {
     QSignalBlocker quiet(this);

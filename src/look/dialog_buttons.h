@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/colors.h"
+#include "look/colours.h"
 
 #include <QString>
 

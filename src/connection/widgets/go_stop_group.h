@@ -1,0 +1,22 @@
+#pragma once
+
+#include "look/colours.h"
+
+#include <QToolButton>
+#include <QWidget>
+
+namespace zirn {
+
+class DeviceSession;
+
+// "Go / Stop": GO starts the sensor's stream, STOP ends it.
+class GoStopGroup : public QWidget {
+  Q_OBJECT
+ public:
+  explicit GoStopGroup(DeviceSession& session, QWidget* parent = nullptr);
+
+ private:
+  DeviceSession& session_;
+};
+
+}  // namespace zirn
