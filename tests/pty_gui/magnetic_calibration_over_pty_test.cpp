@@ -138,6 +138,19 @@ TEST_F(MagneticCalibrationOverPty, TheStoredBlockRemovesTheDistortionAfterARecon
             (std::vector<std::string>{"$STOP\r\n", "$SETRAWDATA,1\r\n", "$SETOUTCONF,0,1\r\n", "$SETODR,64,64\r\n",
                                       "$SETMAGUSE,1\r\n", kGo}));
   EXPECT_EQ(state.magX_matlab.size(), 500u) << "the sensor streams a line for every call";
+  // The pauses between the writes: 500 ms before "$GO" (after the last
+  // step's 100 ms read), 10 ms, 1 ms and 100 ms around the block, 10 ms
+  // after the stop's read (which the stream still queued fills at once).
+  const std::vector<RecordedWrite> timed = writes();
+  auto gapMs = [&](std::size_t i) {
+    return std::chrono::duration<double, std::milli>(timed[i + 1].at - timed[i].at).count();
+  };
+  ASSERT_EQ(timed.size(), 12u);
+  EXPECT_GE(gapMs(4), 600.0) << "$SETMAGUSE to $GO";
+  EXPECT_GE(gapMs(6), 10.0) << "$SETCALIBCOEFF to the block";
+  EXPECT_GE(gapMs(7), 1.0) << "the block to its end";
+  EXPECT_GE(gapMs(8), 100.0) << "the end to $STOP";
+  EXPECT_GE(gapMs(9), 10.0) << "$STOP to $SETRAWDATA,0";
   testing::expectAwaitingReconnect(state);
   const QString note = done->findChild<QLabel*>("magnetic_calibration_note")->text();
   EXPECT_TRUE(note.startsWith("Field spread: ")) << note.toStdString();
