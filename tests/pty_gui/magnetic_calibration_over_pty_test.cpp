@@ -291,13 +291,17 @@ enum class PulledDuring { Question, Reconfiguration, Collection, Solving, Closin
 
 class CablePulled : public MagneticCalibrationOverPty, public ::testing::WithParamInterface<PulledDuring> {
  protected:
-  // OK on any message of the run, until the run has ended.
-  bool closeWhatIsLeft(int timeout_ms) {
+  // OK on any message of the run, until the run has ended; `closed` names
+  // the messages.
+  bool closeWhatIsLeft(int timeout_ms, std::vector<std::string>& closed) {
     return QTest::qWaitFor(
         [&] {
           for (QDialog* d : window.findChildren<QDialog*>())
             if (d->isVisible())
-              if (auto* ok = d->findChild<QAbstractButton*>("magnetic_calibration_ok_button")) ok->click();
+              if (auto* ok = d->findChild<QAbstractButton*>("magnetic_calibration_ok_button")) {
+                closed.push_back(d->objectName().toStdString());
+                ok->click();
+              }
           return task && task->isReady();
         },
         timeout_ms);
@@ -338,9 +342,14 @@ TEST_P(CablePulled, NoDialogStaysTheLossIsReportedOnceAndTheNextScanWorks) {
     ASSERT_NE(question, nullptr);
     QTest::mouseClick(testing::button(*question, "magnetic_calibration_yes_button"), Qt::LeftButton);
   }
-  ASSERT_TRUE(closeWhatIsLeft(15000));
+  std::vector<std::string> closed;
+  ASSERT_TRUE(closeWhatIsLeft(15000, closed));
   EXPECT_FALSE(testing::anyDialogOpen(window));
-  EXPECT_LE(testing::countLines(state.Console_data_all, testing::kLostLine), 1);
+  const int lost = testing::countLines(state.Console_data_all, testing::kLostLine);
+  EXPECT_LE(lost, 1);
+  std::printf("lost lines: %d; closed by OK:", lost);
+  for (const std::string& name : closed) std::printf(" %s", name.c_str());
+  std::printf("\n");
   if (stage == PulledDuring::Solving) {
     const std::vector<std::string> written = writtenBytes();
     EXPECT_EQ(std::count(written.begin(), written.end(), "$SAVECAL\r\n"), 0);
