@@ -7,7 +7,7 @@
 #include "connection/connect_sequence.h"
 #include "connection/device_session.h"
 #include "simulator/simulated_port_system.h"
-#include "stall_probe.h"
+#include "ui_stall_probe.h"
 
 #include <QAbstractButton>
 #include <QCoroTask>

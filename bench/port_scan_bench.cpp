@@ -8,7 +8,7 @@
 #include "app/update_hookup.h"
 #include "simulator/simulated_port_system.h"
 #include "state/app_state.h"
-#include "stall_probe.h"
+#include "ui_stall_probe.h"
 
 #include <QApplication>
 #include <QCoroTask>

@@ -32,6 +32,7 @@ wait_for_window() {
     sleep 0.1
   done
   echo "screenshot: the window did not appear" >&2
+  cat "$work/app.log" >&2
   return 1
 }
 

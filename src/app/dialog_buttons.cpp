@@ -2,13 +2,9 @@
 
 #include "app/theme.h"
 
-#include <QCoroSignal>
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace zirn {
 
@@ -31,30 +27,6 @@ QHBoxLayout* okButtonRow(QDialog* dialog, const char* object_name) {
   row->addWidget(ok);
   QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
   return row;
-}
-
-QCoro::Task<bool> askYesNo(QWidget* parent, YesNoQuestion question) {
-  QPointer<QDialog> dialog = new QDialog(parent);
-  dialog->setObjectName(question.dialog_name);
-  dialog->setWindowTitle(question.title);
-  auto* column = new QVBoxLayout(dialog);
-  auto* message = new QLabel(question.text, dialog);
-  message->setObjectName(question.text_name);
-  column->addWidget(message);
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch(1);
-  auto* yes = answerButton("Yes", question.yes_name, colours::green, colours::lightGreen, dialog);
-  auto* no = answerButton("No", question.no_name, colours::red, colours::lightRed, dialog);
-  buttons->addWidget(yes);
-  buttons->addWidget(no);
-  column->addLayout(buttons);
-  QObject::connect(yes, &QPushButton::clicked, dialog, &QDialog::accept);
-  QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
-
-  dialog->open();
-  const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-  if (dialog) dialog->deleteLater();
-  co_return result == QDialog::Accepted;
 }
 
 }  // namespace zirn

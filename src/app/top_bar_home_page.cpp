@@ -1,6 +1,7 @@
 #include "app/top_bar_home_page.h"
 
 #include "app/theme.h"
+#include "calibration/widgets/calibration_group.h"
 #include "console/console_log.h"
 #include "logging/csv_logger.h"
 #include "logging/log_sample.h"
@@ -20,15 +21,6 @@
 
 namespace zirn {
 
-namespace {
-// A named, empty place for a group that a later change fills in.
-QWidget* place(const char* object_name, QWidget* parent) {
-  auto* w = new QWidget(parent);
-  w->setObjectName(object_name);
-  return w;
-}
-}  // namespace
-
 TopBarHomePage::TopBarHomePage(DeviceSession& session, QWidget* parent) : QWidget(parent), session_(session) {
   setObjectName("TopBarHomePage");
   auto* row = new QHBoxLayout(this);
@@ -41,7 +33,7 @@ TopBarHomePage::TopBarHomePage(DeviceSession& session, QWidget* parent) : QWidge
   row->addSpacing(24);
   row->addWidget(new VisualizationGroup(session_.state, this));            // 3
   row->addWidget(new GoAndStopContainer(session_, this));            // 4
-  row->addWidget(place("Gyro_and_mag_calibration_container", this));  // 5
+  row->addWidget(new CalibrationGroup(session_, this));              // 5
   AppState& state = session_.state;
   logger_ = new CsvLogger(QString::fromStdString(state.log_folder), this);
   connect(logger_, &CsvLogger::errorLine, this, [&state](const QString& line) { logError(state, line.toStdString()); });

@@ -50,13 +50,14 @@ QCoro::Task<DownloadOutcome> download(QNetworkAccessManager& client, DownloadReq
     received += bytes.size();
     if (!sink(bytes)) return stop(DownloadOutcome::FileError);
     stall.start();
+    // Progress follows the bytes taken, not downloadProgress: Qt emits that at
+    // most every 100 ms, so the last bytes before a stall would never show.
+    if (request.progress) {
+      const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+      request.progress(received, length.isValid() ? length.toLongLong() : -1);
+    }
   };
   QObject::connect(reply, &QNetworkReply::readyRead, &connections, take);
-  QObject::connect(reply, &QNetworkReply::downloadProgress, &connections, [&](qint64 got, qint64 announced) {
-    if (stopped) return;
-    stall.start();
-    if (request.progress) request.progress(got, announced);
-  });
 
   if (!reply->isFinished()) co_await qCoro(reply.data(), &QNetworkReply::finished);
   take();

@@ -78,7 +78,7 @@ class MagneticCalibrationRun : public ::testing::Test {
     QDialog* question = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (question = testing::openDialog(window, "magnetic_calibration_dialog")); }));
     EXPECT_EQ(question->windowTitle(), "Magnetometer Calibration");
-    EXPECT_EQ(question->findChild<QLabel*>("magnetic_calibration_question")->text(),
+    EXPECT_EQ(question->findChild<QLabel*>("magnetic_calibration_dialog_message")->text(),
               "Do you want to start magnetic calibration?");
     if (answer == Answer::None) return;
     QTest::mouseClick(
@@ -330,12 +330,10 @@ TEST_F(MagneticCalibrationRun, APulledCableAtEachStageEndsTheRunWithOneLostLine)
     }
     ASSERT_NO_FATAL_FAILURE(start(stage == Stage::Question ? Answer::None : Answer::Yes));
     if (stage == Stage::Question) {
-      // Still asking: the stream listener notices, then the user says Yes.
-      QDialog* question = testing::openDialog(window, "magnetic_calibration_dialog");
-      ASSERT_NE(question, nullptr);
+      // Still asking: the stream listener notices, and the question goes.
+      ASSERT_NE(testing::openDialog(window, "magnetic_calibration_dialog"), nullptr);
       port->dropLink();
       ASSERT_TRUE(QTest::qWaitFor([&] { return !state.sensor_connected; }));
-      QTest::mouseClick(testing::button(*question, "magnetic_calibration_yes_button"), Qt::LeftButton);
     }
     if (stage == Stage::Collection) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return state.magX_matlab.size() == 20; }));

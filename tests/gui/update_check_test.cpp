@@ -78,11 +78,15 @@ class UpdateCheck : public ::testing::Test {
                      co_return;
                    }},
                    [this](int code) { exit_code = code; });
+    QElapsedTimer checking;
+    checking.start();
     QCoro::waitFor(hookup->runStartupCheck());
+    startup_check_ms = checking.elapsed();
     window.emplace(session);
+    // The alert is due 700 ms after the home screen is built, not after it shows.
+    shown.start();
     hookup->attachTo(*window);
     window->show();
-    shown.start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&*window));
   }
 
@@ -120,6 +124,7 @@ class UpdateCheck : public ::testing::Test {
   std::optional<UpdateHookup> hookup;
   std::optional<ZirnGUI> window;
   QElapsedTimer shown;
+  qint64 startup_check_ms = 0;
   int stops = 0;
   std::optional<int> exit_code;
 };
@@ -326,9 +331,7 @@ TEST_F(UpdateCheck, WithoutAKeyNoInstallerIsStarted) {
   EXPECT_FALSE(QFile::exists(installerPath()));
 }
 
-// Off until fixed: about one run in four the progress never reaches 100 KiB
-// within 5 s, even on an idle machine; the cause is not found yet.
-TEST_F(UpdateCheck, DISABLED_AStalledDownloadShowsItsProgressThenGivesUpQuietly) {
+TEST_F(UpdateCheck, AStalledDownloadShowsItsProgressThenGivesUpQuietly) {
   const QByteArray bytes = installerBytes();
   serveInstaller(bytes, key.sign(bytes));
   server.respond("/dl/zirn-device-manager_1.0.1_amd64.deb", {200, bytes, 200 * 1024});
@@ -370,11 +373,10 @@ TEST_F(UpdateCheck, AnOpenerThatRefusesKeepsTheApplicationRunning) {
 TEST_F(UpdateCheck, AServerThatNeverAnswersDelaysTheWindowByAtMostFiveSeconds) {
   testing::SilentServer silent;
   settings.baseUrl = silent.baseUrl();
-  QElapsedTimer started;
-  started.start();
   startApplication();
-  EXPECT_LT(started.elapsed(), 6000);
-  EXPECT_GE(started.elapsed(), 4500);
+  // The window's own set-up is not the check's: on a loaded machine it adds seconds.
+  EXPECT_LT(startup_check_ms, 6000);
+  EXPECT_GE(startup_check_ms, 4500);
   EXPECT_EQ(silent.connections, 1);
   EXPECT_TRUE(window->isVisible());
   EXPECT_FALSE(hookup->state().updateAvailable);

@@ -336,12 +336,8 @@ TEST_P(CablePulled, NoDialogStaysTheLossIsReportedOnceAndTheNextScanWorks) {
       break;
   }
   sensor->unplug();
-  if (stage == PulledDuring::Question) {
+  if (stage == PulledDuring::Question)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state.sensor_connected; }, 3000)) << "the listener notices";
-    QDialog* question = testing::openDialog(window, "magnetic_calibration_dialog");
-    ASSERT_NE(question, nullptr);
-    QTest::mouseClick(testing::button(*question, "magnetic_calibration_yes_button"), Qt::LeftButton);
-  }
   std::vector<std::string> closed;
   ASSERT_TRUE(closeWhatIsLeft(15000, closed));
   EXPECT_FALSE(testing::anyDialogOpen(window));

@@ -65,9 +65,11 @@ class SettingsOverPty : public ::testing::Test {
     ASSERT_TRUE(testing::choosePort(window, sensor->entry(state.device_model == kDeviceNotConnected
                                                               ? std::string("ZIRN-Motion-T16")
                                                               : state.device_model)));
+    // A liveness bound: the connect's fixed waits take seconds more on a loaded machine.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return std::size_t(testing::countLines(state.Console_data_all, testing::kConnectedLine)) > before; },
-        5000));
+        15000))
+        << "last console line: " << state.Console_data_all.back();
   }
   void streamUntilSamples() {
     QTest::mouseClick(testing::button(window, "GO_button"), Qt::LeftButton);

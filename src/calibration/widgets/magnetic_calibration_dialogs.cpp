@@ -2,6 +2,7 @@
 
 #include "app/dialog_buttons.h"
 #include "calibration/magnetic_collection.h"
+#include "calibration/widgets/calibration_question.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -26,10 +27,11 @@ QLabel* plainLabel(const QString& text, const char* object_name, QWidget* parent
 
 }  // namespace
 
-QCoro::Task<bool> askToStartMagneticCalibration(QWidget* parent) {
-  return askYesNo(parent, {"magnetic_calibration_dialog", kTitle, "Do you want to start magnetic calibration?",
-                           "magnetic_calibration_question", "magnetic_calibration_yes_button",
-                           "magnetic_calibration_no_button"});
+QCoro::Task<bool> askToStartMagneticCalibration(QWidget* parent, SensorLink& link) {
+  return askCalibrationQuestion(parent,
+                                {"magnetic_calibration_dialog", kTitle, "Do you want to start magnetic calibration?",
+                                 "Yes", "magnetic_calibration_yes_button", "No", "magnetic_calibration_no_button"},
+                                &link);
 }
 
 QCoro::Task<> showMagneticCalibrationMessage(QWidget* parent, const char* object_name, QString message,

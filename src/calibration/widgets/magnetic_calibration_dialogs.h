@@ -12,8 +12,11 @@ class QPushButton;
 
 namespace zirn {
 
-// "Do you want to start magnetic calibration?"; true for "Yes".
-QCoro::Task<bool> askToStartMagneticCalibration(QWidget* parent);
+class SensorLink;
+
+// "Do you want to start magnetic calibration?"; true for "Yes". Losing the
+// sensor meanwhile closes it, as "No".
+QCoro::Task<bool> askToStartMagneticCalibration(QWidget* parent, SensorLink& link);
 
 // A message with one green "OK", titled "Magnetometer Calibration"; ends
 // when it is closed. `note`, when not empty, is a line of its own under

@@ -1,9 +1,9 @@
 #include "calibration/widgets/magnetic_calibration_flow.h"
 
+#include "calibration/answer_dropping_write.h"
 #include "calibration/field_spread.h"
 #include "calibration/magnetic_calibration_exchange.h"
 #include "calibration/widgets/magnetic_calibration_dialogs.h"
-#include "connection/connect_sequence.h"
 #include "connection/device_session.h"
 #include "serial/sensor_commands.h"
 #include "state/workflow_wait.h"
@@ -115,14 +115,12 @@ QCoro::Task<> calibrate(DeviceSession& session, QWidget* parent) {
 
 QCoro::Task<> runMagneticCalibration(DeviceSession& session, QWidget* dialogParent) {
   if (!session.state.sensor_connected) co_return;
-  if (!co_await askToStartMagneticCalibration(dialogParent)) co_return;
-  // The cable may have gone while the question was open; that was reported.
-  if (!session.state.sensor_connected || !session.link.isOpen()) co_return;
+  if (!co_await askToStartMagneticCalibration(dialogParent, session.link)) co_return;
   try {
     co_await calibrate(session, dialogParent);
   } catch (const PortError&) {
     // The listener was off, so nothing else has reported the loss.
-    if (session.link.isOpen()) connectionLost(session);
+    reportLostDuringExchange(session);
   }
 }
 

@@ -3,7 +3,11 @@
 #include "app/dialog_buttons.h"
 #include "app/theme.h"
 
+#include <QCoroSignal>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -16,10 +20,29 @@ const QString kTitle = "Scan All Ports";
 }  // namespace
 
 QCoro::Task<bool> confirmScan(QWidget* parent) {
-  return askYesNo(parent, {"scan_confirmation_dialog", kTitle,
-                           "Scanning ports causes the connection to be lost with the connected device!\r\n"
-                           "Do you want to continue?",
-                           "scan_confirmation_message", "scan_yes_button", "scan_no_button"});
+  QPointer<QDialog> dialog = new QDialog(parent);
+  dialog->setObjectName("scan_confirmation_dialog");
+  dialog->setWindowTitle(kTitle);
+  auto* column = new QVBoxLayout(dialog);
+  auto* message = new QLabel(
+      "Scanning ports causes the connection to be lost with the connected device!\r\nDo you want to continue?",
+      dialog);
+  message->setObjectName("scan_confirmation_message");
+  column->addWidget(message);
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch(1);
+  auto* yes = answerButton("Yes", "scan_yes_button", colours::green, colours::lightGreen, dialog);
+  auto* no = answerButton("No", "scan_no_button", colours::red, colours::lightRed, dialog);
+  buttons->addWidget(yes);
+  buttons->addWidget(no);
+  column->addLayout(buttons);
+  QObject::connect(yes, &QPushButton::clicked, dialog, &QDialog::accept);
+  QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
+
+  dialog->open();
+  const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+  if (dialog) dialog->deleteLater();
+  co_return result == QDialog::Accepted;
 }
 
 ScanProgressDialog::ScanProgressDialog(int& progress_dots, QWidget* parent)

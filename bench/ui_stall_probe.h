@@ -1,6 +1,5 @@
 #pragma once
-// How long the UI thread went without running its event loop: a timer ticks
-// every millisecond and the longest gap between two ticks is kept.
+// The longest time the UI thread went without running its event loop.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -8,6 +7,7 @@
 
 #include <algorithm>
 
+// Ticks every millisecond and keeps the longest gap between two ticks.
 class StallProbe {
  public:
   StallProbe() {
