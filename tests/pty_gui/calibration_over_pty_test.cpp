@@ -42,10 +42,10 @@ class CalibrationOverPty : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(connect());
   }
   void connect() {
-    const int before = countLines(state.Console_data_all, testing::kConnectedLine);
+    const std::size_t before = state.Console_data_all.appends();
     ASSERT_TRUE(testing::choosePort(window, sensor->entry("ZIRN-Motion-T16")));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return countLines(state.Console_data_all, testing::kConnectedLine) > before; }, 5000));
+        [&] { return testing::appendedSince(state.Console_data_all, before, testing::kConnectedLine); }, 15000));
   }
   void streamUntilSamples() {
     QTest::mouseClick(button(window, "GO_button"), Qt::LeftButton);

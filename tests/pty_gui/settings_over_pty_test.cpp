@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 namespace zirn {
@@ -61,14 +62,13 @@ class SettingsOverPty : public ::testing::Test {
     connect();
   }
   void connect() {
-    const std::size_t before = testing::countLines(state.Console_data_all, testing::kConnectedLine);
+    const std::size_t before = state.Console_data_all.appends();
     ASSERT_TRUE(testing::choosePort(window, sensor->entry(state.device_model == kDeviceNotConnected
                                                               ? std::string("ZIRN-Motion-T16")
                                                               : state.device_model)));
     // A liveness bound: the connect's fixed waits take seconds more on a loaded machine.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return std::size_t(testing::countLines(state.Console_data_all, testing::kConnectedLine)) > before; },
-        15000))
+        [&] { return testing::appendedSince(state.Console_data_all, before, testing::kConnectedLine); }, 15000))
         << "last console line: " << state.Console_data_all.back();
   }
   void streamUntilSamples() {
