@@ -11,6 +11,8 @@ void startStreaming(DeviceSession& session) {
   state.resetRollingLists();
   state.GO_color = colours::green;
   state.STOP_color = colours::white;
+  // A line cut off before STOP would be glued to the first one after GO.
+  session.stream.reset();
   session.link.send(goCommand());
 }
 

@@ -7,12 +7,31 @@
 #include "connection/device_session.h"
 #include "connection/streaming_control.h"
 #include "state/app_state.h"
+#include "state/sample.h"
+
+#include <optional>
+#include <vector>
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QTimer>
 
 namespace zirn {
+
+namespace {
+
+// Blank while stopped; red, with a tooltip saying why, after two silent seconds.
+void showRate(QLabel* label, std::optional<ReceivedRateReading> reading) {
+  const bool silent = reading && reading->silent;
+  label->setText(reading ? QString("%1/s").arg(reading->perSecond) : QString());
+  label->setToolTip(silent ? "No data received for 2 s" : "Samples received per second");
+  label->setProperty("silent", silent);
+  label->setStyleSheet(QString("QLabel { color: %1; font-size: 11px; padding-bottom: 10px; }")
+                           .arg(silent ? cssColour(colours::red) : cssColour(colours::white)));
+}
+
+}  // namespace
 
 GoStopGroup::GoStopGroup(DeviceSession& session, QWidget* parent) : QWidget(parent), session_(session) {
   setObjectName("GO_and_STOP_container");
@@ -38,11 +57,33 @@ GoStopGroup::GoStopGroup(DeviceSession& session, QWidget* parent) : QWidget(pare
     stop->refresh();
   });
 
+  auto* rate = new QLabel(this);
+  rate->setObjectName("received_rate_label");
+  rate->setFixedWidth(64);
+  rate->setAlignment(Qt::AlignCenter);
+  showRate(rate, std::nullopt);
+  connect(&session_.stream, &StreamReceiver::samplesDecoded, this, [this](const std::vector<Sample>& samples) {
+    rate_.samplesArrived(samples.size(), ReceivedRate::Clock::now());
+  });
+  auto* rate_timer = new QTimer(this);
+  connect(rate_timer, &QTimer::timeout, this, [this, rate] {
+    const auto now = ReceivedRate::Clock::now();
+    // GO green means the sensor was asked to stream and nothing stopped it since.
+    const bool streaming = session_.link.isOpen() && session_.state.GO_color == colours::green;
+    if (streaming && !streaming_) rate_.streamStarted(now);
+    if (!streaming && streaming_) rate_.streamStopped();
+    streaming_ = streaming;
+    showRate(rate, rate_.reading(now));
+  });
+  rate_timer->setTimerType(Qt::PreciseTimer);  // a coarse one may tick 5 % early
+  rate_timer->start(1000);
+
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   row->addWidget(groupSeparator(this));
   row->addLayout(captionAboveButtons(this, "Go / Stop", "GO_and_STOP_caption", {go, stop}));
+  row->addWidget(rate, 0, Qt::AlignBottom);
   row->addWidget(groupSeparator(this));
 
   auto* timer = new QTimer(this);

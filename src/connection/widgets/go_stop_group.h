@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connection/received_rate.h"
 #include "look/colours.h"
 
 #include <QToolButton>
@@ -17,6 +18,9 @@ class GoStopGroup : public QWidget {
 
  private:
   DeviceSession& session_;
+  // Samples per second beside the buttons, so a sensor that falls silent shows.
+  ReceivedRate rate_;
+  bool streaming_ = false;
 };
 
 }  // namespace zirn
