@@ -8,6 +8,7 @@
 #include "app/update_hookup.h"
 #include "simulator/simulated_port_system.h"
 #include "state/app_state.h"
+#include "ui_stall_probe.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -28,24 +29,6 @@ void ensureApplication() {
   static char* argv[] = {name, nullptr};
   new QApplication(argc, argv);
 }
-
-// Ticks every millisecond and keeps the longest gap between two ticks.
-class StallProbe {
- public:
-  StallProbe() {
-    clock_.start();
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      longest_ms_ = std::max(longest_ms_, clock_.restart());
-    });
-    timer_.start(1);
-  }
-  double longestMs() const { return double(longest_ms_); }
-
- private:
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 longest_ms_ = 0;
-};
 
 std::shared_ptr<zirn::sim::SimulatedPortSystem> threeSensors() {
   auto sensors = zirn::sim::SimulatedPortSystem::defaultSensors();

@@ -1,5 +1,7 @@
 #include "app/top_bar.h"
 
+#include "calibration/widgets/calibration_group.h"
+#include "calibration/widgets/magnetic_calibration_flow.h"
 #include "connection/device_session.h"
 #include "connection/widgets/go_stop_group.h"
 #include "connection/widgets/port_drop_down.h"
@@ -17,15 +19,6 @@
 
 namespace zirn {
 
-namespace {
-// A named, empty place for a group that a later change fills in.
-QWidget* place(const char* object_name, QWidget* parent) {
-  auto* w = new QWidget(parent);
-  w->setObjectName(object_name);
-  return w;
-}
-}  // namespace
-
 TopBar::TopBar(DeviceSession& session, QWidget* parent) : QWidget(parent), session_(session) {
   setObjectName("TopBarHomePage");
   auto* row = new QHBoxLayout(this);
@@ -38,7 +31,10 @@ TopBar::TopBar(DeviceSession& session, QWidget* parent) : QWidget(parent), sessi
   row->addSpacing(24);
   row->addWidget(new VisualizationGroup(session_.state, this));            // 3
   row->addWidget(new GoStopGroup(session_, this));            // 4
-  row->addWidget(place("Gyro_and_mag_calibration_container", this));  // 5
+  auto* calibration = new CalibrationGroup(session_, this);
+  connect(calibration, &CalibrationGroup::magneticCalibrationRequested, this,
+          [this] { runMagneticCalibration(session_, window()); });
+  row->addWidget(calibration);  // 5
   AppState& state = session_.state;
   logger_ = new CsvLogger(QString::fromStdString(state.app.log_folder), this);
   connect(logger_, &CsvLogger::errorLine, this, [&state](const QString& line) { logError(state.console, line.toStdString()); });

@@ -129,6 +129,10 @@ Outcome<Eigen::MatrixXd> ellipsoidSingularVectors(std::span<const double> x, std
       if (!std::isfinite(v)) return CalibrationError{"a sample is not a finite number"};
 
   const Eigen::JacobiSVD<Eigen::MatrixXd> svd(ellipsoidDesignMatrix(x, y, z), Eigen::ComputeFullV);
+  // Samples all alike (a device never turned) leave many quadrics through
+  // them, and the last singular vector is then an arbitrary one of those.
+  const Eigen::VectorXd& sigma = svd.singularValues();
+  if (!(sigma(8) > sigma(0) * 1e-12)) return CalibrationError{"the samples do not determine one ellipsoid"};
   return Eigen::MatrixXd(svd.matrixV());
 }
 

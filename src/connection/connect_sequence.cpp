@@ -158,6 +158,8 @@ QCoro::Task<> connectToSensor(DeviceSession& session, std::string value) {
   try {
     state.scan.selected_port_name = value;
     session.link.open(value, PortConfig::link());
+    // Nothing the last connection left unfinished belongs to this one.
+    session.stream.reset();
     co_await waitFor(100ms);
     const Reply state_info = co_await askTheSensor(session);
     checkStateInfo(state_info);

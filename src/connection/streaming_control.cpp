@@ -11,6 +11,8 @@ void startStreaming(DeviceSession& session) {
   state.samples.resetRollingLists();
   state.connection.GO_color = colours::green;
   state.connection.STOP_color = colours::white;
+  // A line cut off before STOP would be glued to the first one after GO.
+  session.stream.reset();
   session.link.send(goCommand());
 }
 

@@ -35,16 +35,20 @@ int header_at(std::string_view b, std::size_t p) {
   return t;
 }
 
+OutputTypeMask bit_of(int type) { return OutputTypeMask{1} << (type - 1); }
+
 // Whether the fewer than four bytes from p to the end could still become a
-// header of a type above `above`.
-bool could_become_header(std::string_view b, std::size_t p, int above) {
+// header of one of the types in `wanted`.
+bool could_become_header(std::string_view b, std::size_t p, OutputTypeMask wanted) {
   if (p == b.size()) return true;
   const int t = byte_at(b, p);
-  if (t <= above || t > kTypes) return false;
+  if (t < 1 || t > kTypes || !(wanted & bit_of(t))) return false;
   for (std::size_t q = p + 1; q < b.size(); ++q)
     if (b[q]) return false;
   return true;
 }
+
+constexpr OutputTypeMask kAllTypes = 0x3F;
 
 struct Packet {
   std::size_t length = 0;
@@ -54,36 +58,86 @@ struct Packet {
 
 enum class Parse { complete, need_more, invalid };
 
-// A packet at pos counts only when the next packet's header, or the end of
-// the data, follows it: a packet shifted by a lost byte would otherwise pass
-// with misread values, since nothing else in it can be checked.
-Parse parse_packet(std::string_view b, std::size_t pos, bool allow_frameless, Packet& out) {
+// What may follow a packet: the next packet's header or a text reply. A
+// packet shifted by a lost byte would otherwise pass with misread values,
+// since nothing else in it can be checked. With `at_end_waits` a packet at
+// the very end of the data waits for the bytes that could confirm it.
+Parse check_follower(std::string_view b, std::size_t p, bool at_end_waits) {
+  if (b.size() - p >= kHeaderSize) return header_at(b, p) != 0 || b[p] == '$' ? Parse::complete : Parse::invalid;
+  if (p == b.size()) return Parse::complete;
+  if (b[p] != '$' && !could_become_header(b, p, kAllTypes)) return Parse::invalid;
+  return at_end_waits ? Parse::need_more : Parse::complete;
+}
+
+// A packet of exactly the enabled types, in any order, cut at the length
+// they give: it needs no following header to end it.
+Parse parse_configured(std::string_view b, std::size_t pos, OutputTypeMask enabled, Packet& out) {
+  if (enabled == 0) return Parse::invalid;
+  std::size_t frames_end = pos;
+  for (int t = 1; t <= kTypes; ++t)
+    if (enabled & bit_of(t)) frames_end += kFrameSize[t];
   std::size_t p = pos;
-  int last = 0;
+  while (p < frames_end) {
+    const OutputTypeMask missing = enabled & ~out.types;
+    if (b.size() - p < kHeaderSize) return could_become_header(b, p, missing) ? Parse::need_more : Parse::invalid;
+    const int t = header_at(b, p);
+    if (t == 0 || !(missing & bit_of(t)) || p + kFrameSize[t] > frames_end) return Parse::invalid;
+    if (b.size() - p < kFrameSize[t]) return Parse::need_more;
+    out.payload[t] = p + kHeaderSize;
+    out.types |= bit_of(t);
+    p += kFrameSize[t];
+  }
+  if (b.size() - p < kTrailerSize) return Parse::need_more;
+  p += kTrailerSize;
+  const Parse follower = check_follower(b, p, false);
+  if (follower != Parse::complete) return follower;
+  out.length = p - pos;
+  return Parse::complete;
+}
+
+// A packet found by its headers alone, each type at most once, in any order,
+// for when the frames do not match the enabled types (settings changed
+// behind the application's back). It ends where no further header follows.
+Parse parse_by_headers(std::string_view b, std::size_t pos, bool allow_frameless, Packet& out) {
+  std::size_t p = pos;
   for (;;) {
+    const OutputTypeMask unseen = kAllTypes & ~out.types;
     if (b.size() - p < kHeaderSize) {
-      if (could_become_header(b, p, last)) return Parse::need_more;
+      if (could_become_header(b, p, unseen)) return Parse::need_more;
       break;
     }
     const int t = header_at(b, p);
-    if (t <= last) break;
+    if (t == 0 || !(unseen & bit_of(t))) break;
     if (b.size() - p < kFrameSize[t]) return Parse::need_more;
     out.payload[t] = p + kHeaderSize;
-    out.types |= OutputTypeMask{1} << (t - 1);
-    last = t;
+    out.types |= bit_of(t);
     p += kFrameSize[t];
   }
-  if (last == 0 && !allow_frameless) return Parse::invalid;
+  if (out.types == 0 && !allow_frameless) return Parse::invalid;
   if (b.size() - p < kTrailerSize) return Parse::need_more;
   p += kTrailerSize;
-  if (b.size() - p < kHeaderSize) {
-    if (p < b.size() && !could_become_header(b, p, 0)) return Parse::invalid;
-    if (p < b.size()) return Parse::need_more;
-  } else if (header_at(b, p) == 0) {
-    return Parse::invalid;
-  }
+  const Parse follower = check_follower(b, p, true);
+  if (follower != Parse::complete) return follower;
   out.length = p - pos;
   return Parse::complete;
+}
+
+// Bytes of a text reply ("$...\r\n") the sensor may send between packets.
+constexpr std::size_t kLongestTextLine = 256;
+
+// The length of the text line at pos with its "\r\n", 0 while it may still
+// come, or nothing when the bytes there are no text line.
+std::optional<std::size_t> text_line_at(std::string_view b, std::size_t pos) {
+  if (b[pos] != '$') return std::nullopt;
+  for (std::size_t p = pos + 1; p < b.size() && p - pos < kLongestTextLine; ++p) {
+    const unsigned char c = byte_at(b, p);
+    if (c == '\r') {
+      if (p + 1 == b.size()) return 0;
+      return b[p + 1] == '\n' ? std::optional<std::size_t>(p + 2 - pos) : std::nullopt;
+    }
+    if (c < 0x20 || c > 0x7E) return std::nullopt;
+  }
+  return b.size() - pos < kLongestTextLine ? std::optional<std::size_t>(0) : std::nullopt;
 }
 
 double value_at(std::string_view b, std::size_t at) {
@@ -187,9 +241,19 @@ void BinaryFrameDecoder::feed(std::string_view chunk, OutputTypeMask enabled,
   const std::string_view data = pending_;
   std::size_t pos = 0;
   while (pos < data.size()) {
-    Packet packet;
+    if (const std::optional<std::size_t> line = text_line_at(data, pos)) {
+      if (*line == 0) break;  // the rest of the line is still to come
+      out.console.push_back({ConsoleLineKind::received, std::string(kReceivedPrefix) + std::string(data.substr(pos, *line))});
+      pos += *line;
+      continue;
+    }
     const bool in_step = skipped_ == 0;
-    const Parse parse = parse_packet(data, pos, in_step, packet);
+    Packet packet;
+    Parse parse = parse_configured(data, pos, enabled, packet);
+    if (parse == Parse::invalid) {
+      packet = Packet{};
+      parse = parse_by_headers(data, pos, in_step, packet);
+    }
     if (parse == Parse::need_more) break;
     // After damage the stream is taken up again at a whole packet: the last
     // frames of a damaged one parse too, and alone would make a sample with

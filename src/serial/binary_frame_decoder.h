@@ -4,8 +4,9 @@
 // yet complete wait for the next chunk. Each packet is one sample instant.
 //
 // Frame: type code t (bytes t, 0, 0, 0; t = 1 IMU, 2 ORI, 3 ROT, 4 QUAT,
-// 5 DQ, 6 DV) and its payload; packet: frames in increasing type order, then
-// two bytes.
+// 5 DQ, 6 DV) and its payload; packet: one frame of each enabled type, in
+// any order, then two bytes. Text replies to commands ("$...\r\n") may sit
+// between packets; they are logged as received lines.
 
 #include "serial/decoded_batch.h"
 

@@ -135,6 +135,11 @@ void SensorLink::listen() {
   if (!busy_) startReader();
 }
 
+void SensorLink::stopListening() {
+  listen_wanted_ = false;
+  stopReader();
+}
+
 void SensorLink::startReader() {
   stopReader();
   reader_ = port_->makeReader(kReaderTimeoutMs);

@@ -90,6 +90,9 @@ class SensorLink : public QObject {
   // lost() (once). Paused while an exchange has the port.
   void listen();
   bool listening() const { return listen_wanted_; }
+  // Ends the listening for good, the port staying open: what the sensor
+  // sends next is read by nobody until listen() again.
+  void stopListening();
 
   // A line (with its "\r\n"): written, then lineSent; a refused write gives
   // writeFailed instead. While an exchange has the port it waits its turn.

@@ -27,6 +27,7 @@ std::string setAccelRange(int g) { return commandLine("SETACCELRANGE", {std::to_
 std::string setGyroRange(int dps) { return commandLine("SETGYRORANGE", {std::to_string(dps)}); }
 
 std::string setCalibCoeff() { return commandLine("SETCALIBCOEFF"); }
+std::string endCalibCoeff() { return "\r\n"; }
 std::string saveCal() { return commandLine("SAVECAL"); }
 std::string gyCal() { return commandLine("GYCAL"); }
 std::string getCalInfo() { return commandLine("GETCALINFO"); }

@@ -20,6 +20,8 @@ std::string setGyroRange(int dps);
 std::string setRawData(bool on);
 // Only the header: the 48-byte coefficient block and "\r\n" follow as writes of their own.
 std::string setCalibCoeff();
+// "\r\n" after the coefficient block: the sensor takes the block as stored.
+std::string endCalibCoeff();
 std::string saveCal();
 std::string gyCal();
 std::string getCalInfo();

@@ -47,6 +47,9 @@ struct SensorFaults {
   // From the next "$GO" on the sensor sends nothing at all (no stream, no
   // replies) while this stays set; it still hears and obeys commands.
   bool silent_after_go = false;
+  // Every sample repeats the last one measured before this was set, as
+  // from a sensor whose readings hang while it still streams.
+  bool frozen_readings = false;
 };
 
 struct SensorOptions {

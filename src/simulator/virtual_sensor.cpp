@@ -187,7 +187,8 @@ void VirtualSensor::runSamples(double until, bool listened) {
     const double dt = t - last_sample_time_;
     last_sample_time_ = t;
     if (!mask || silenced()) continue;
-    const Sample sample = model_.measure(t, dt, settings_);
+    if (!options_.faults.frozen_readings || !last_sample_) last_sample_ = model_.measure(t, dt, settings_);
+    const Sample& sample = *last_sample_;
     send(t, settings_.high_speed ? binaryPacket(sample, mask) : textSample(sample, mask));
     ++counters_.samples_sent;
   }

@@ -105,6 +105,7 @@ class VirtualSensor {
   std::string block_;
   std::optional<ReplyFault> reply_fault_;  // for the command being handled
   bool silenced_ = false;
+  std::optional<Sample> last_sample_;  // what frozen readings repeat
 };
 
 }  // namespace zirn::sim

@@ -134,6 +134,8 @@ struct ViewState {
   Colour threeD_view_icon_color = colours::white;
   Colour gyroscope_calibration_icon_color = colours::white;
   Colour magnetic_calibration_icon_color = colours::white;
+  Colour accelerometer_calibration_icon_color = colours::white;
+  Colour factory_reset_icon_color = colours::white;
   Colour measurement_graph_play_button_color = colours::green;
   Colour attitude_graph_play_button_color = colours::green;
   Colour measurement_graph_pause_button_color = ZIRN_color;

@@ -243,5 +243,19 @@ TEST_F(SimulatedSensors, RepliesLongerThanTheReadAreCut) {
   EXPECT_FALSE(session.link.isOpen());
 }
 
+// What the last connection left unfinished is not glued to the first line
+// of the next one.
+TEST_F(SimulatedSensors, AReconnectStartsWithoutTheLastConnectionsUnfinishedLine) {
+  start({{"SIM1", {}}});
+  ASSERT_NO_FATAL_FAILURE(scanAndChoose("ZIRN-Motion-T16 (SIM1)"));
+  session.stream.receive("$IMU,1,2,3,4,5,6,7,8,9,10\r\n$ORI,1,2");  // the cable was pulled here
+  ASSERT_NO_FATAL_FAILURE(scanAndChoose("ZIRN-Motion-T16 (SIM1)"));
+  ASSERT_EQ(state.console.all.back(), testing::kConnectedLine);
+  const std::size_t errors = state.console.error.appends();
+  session.stream.receive("$IMU,1,2,3,4,5,6,7,8,9,10\r\n$ORI,4,5,6\r\n");
+  EXPECT_EQ(state.console.error.appends(), errors);
+  EXPECT_EQ(state.samples.roll, 4.0);
+}
+
 }  // namespace
 }  // namespace zirn

@@ -6,13 +6,13 @@
 #   text, look                 number and byte texts; colours, theme, icons,
 #                              the shapes of groups and dialog buttons
 #   state                      the state parts
-#   serial, calibration,       the link, decoders and commands; calibration
-#   simulator                  maths and the command lines its steps send
-#                              (calibration may use serial, not the reverse);
-#                              the virtual sensor
-#   connection, console,       workflows and the logic under each group of
-#   visualization, settings,   widgets; platform: the desktop's file and
-#   logging, update, platform  folder opener
+#   serial, simulator          the link, decoders and commands; the virtual
+#                              sensor
+#   connection                 connect, scan, streaming: the session
+#   calibration, console,      workflows and the logic under each group of
+#   visualization, settings,   widgets (calibration: its maths and its
+#   logging, update, platform  workflows); platform: the desktop's file and
+#                              folder opener
 #   <folder>/widgets           widgets: their folder's logic, what it may
 #                              include, and the shared look
 #   app                        the application: anything
@@ -23,9 +23,9 @@ set(allowed_text "")
 set(allowed_look "")
 set(allowed_state "text;look")
 set(allowed_serial "state;text")
-set(allowed_calibration "serial;state;text")
+set(allowed_calibration "connection;serial;state;text")
 set(allowed_simulator "serial;text")
-set(allowed_connection "serial;calibration;state;text")
+set(allowed_connection "serial;state;text")
 set(allowed_console "connection;serial;state;text")
 set(allowed_visualization "serial;state;text;look")
 set(allowed_settings "connection;serial;calibration;state;text;platform")

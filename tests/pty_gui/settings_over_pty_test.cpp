@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 namespace zirn {
@@ -61,14 +62,13 @@ class SettingsOverPty : public ::testing::Test {
     connect();
   }
   void connect() {
-    const std::size_t before = testing::countLines(state.console.all, testing::kConnectedLine);
+    const std::size_t before = state.console.all.appends();
     ASSERT_TRUE(testing::choosePort(window, sensor->entry(state.identity.model == kDeviceNotConnected
                                                               ? std::string("ZIRN-Motion-T16")
                                                               : state.identity.model)));
     // A liveness bound: the connect's fixed waits take seconds more on a loaded machine.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return std::size_t(testing::countLines(state.console.all, testing::kConnectedLine)) > before; },
-        15000))
+        [&] { return testing::appendedSince(state.console.all, before, testing::kConnectedLine); }, 15000))
         << "last console line: " << state.console.all.back();
   }
   void streamUntilSamples() {

@@ -4,6 +4,7 @@
 #include "state/console_list.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,14 @@ inline const std::string kNoAnswerLine = "E > Sensor did not answer correctly. P
 
 inline int countLines(const ConsoleList& list, const std::string& line) {
   return static_cast<int>(std::count(list.begin(), list.end(), line));
+}
+
+// Whether `line` was appended after the list had `appends` appends. Counting
+// lines instead misses a new one when an old copy drops out of the bounded
+// list at the same time.
+inline bool appendedSince(const ConsoleList& list, std::size_t appends, const std::string& line) {
+  const std::size_t fresh = std::min(list.appends() - appends, list.size());
+  return std::find(list.end() - static_cast<std::ptrdiff_t>(fresh), list.end(), line) != list.end();
 }
 
 // The lines that came after the last `line`; nothing when it is not there.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -55,7 +56,10 @@ TEST_P(BinaryFrameDecoding, FindsEveryPacketInTheStream) {
   const auto enabled = static_cast<OutputTypeMask>(maskFromOutputTypes(state.settings.selected_output_data_types));
   EXPECT_EQ(decodeChunks(state, decoder, StreamMode::binary, c.chunks, enabled), c.expected());
   EXPECT_EQ(decoder.binary().waitingBytes(), c.waiting);
-  EXPECT_EQ(state.console.received.size(), 1 + c.chunks.size());  // one "M > " line per chunk
+  // One "M > [...]" line per chunk, besides any text reply.
+  EXPECT_EQ(std::count_if(state.console.received.begin(), state.console.received.end(),
+                          [](const std::string& line) { return line.starts_with("M > ["); }),
+            std::ptrdiff_t(c.chunks.size()));
   EXPECT_TRUE(state.samples.temperature_data_list.empty());
 }
 
@@ -83,7 +87,27 @@ INSTANTIATE_TEST_SUITE_P(
                    {0.01, 0.01}, 0, 2}},
         BinaryCase{{"UnfinishedPacketWaits", {kPacket.substr(0, 61)}, {}, {}, 0, 0}, 61},
         BinaryCase{{"GarbageBeforeAPacket", {"xyz" + kPacket}, {90.0}, {0.01}, 1, 1}},
-        BinaryCase{{"GarbageBetweenChunksOfPackets", {kPacket, "$OK\r\n", kPacket}, {90.0, 90.0}, {0.01, 0.01}, 1, 2}},
+        BinaryCase{{"GarbageBetweenChunksOfPackets", {kPacket, "xyz", kPacket}, {90.0, 90.0}, {0.01, 0.01}, 1, 2}},
+        BinaryCase{{"OriFrameBeforeImuFrame", {packet({oriFrame(kHalfPi), imuFrame()})}, {90.0}, {0.01}, 0, 1}},
+        BinaryCase{{"FrameOrderChangingFromPacketToPacket",
+                   {packet({oriFrame(kHalfPi), imuFrame()}) + kPacket + packet({oriFrame(kQuarterPi), imuFrame()})},
+                   {90.0, 90.0, 45.0}, {0.01, 0.01, 0.01}, 0, 3}},
+        // The configured types give the packet's end: nothing waits for a
+        // header to follow.
+        BinaryCase{{"ClosingBytesLikeAHeaderEndThePacketAtOnce",
+                   {packet({imuFrame(), oriFrame(kHalfPi)}, std::string("\x01\0", 2))}, {90.0}, {0.01}, 0, 1}},
+        BinaryCase{{"ClosingBytesLikeAHeaderInReverseOrder",
+                   {packet({oriFrame(kHalfPi), imuFrame()}, std::string("\x02\0", 2))}, {90.0}, {0.01}, 0, 1}},
+        BinaryCase{{"TextReplyBetweenPackets", {kPacket + "$OK\r\n" + imuOri(kQuarterPi)}, {90.0, 45.0},
+                   {0.01, 0.01}, 0, 2}},
+        BinaryCase{{"TextReplyAloneBetweenChunksOfPackets", {kPacket, "$OK\r\n", kPacket}, {90.0, 90.0},
+                   {0.01, 0.01}, 0, 2}},
+        BinaryCase{{"TextReplySplitOverChunks", {kPacket + "$OUTCONF,2", ",3\r\n" + kPacket.substr(0, 10),
+                    kPacket.substr(10)}, {90.0, 90.0}, {0.01, 0.01}, 0, 2}},
+        // Types changed behind the application's back: the packets are
+        // found by their headers instead.
+        BinaryCase{{"PacketsOfOtherTypesThanConfigured", {packet({oriFrame(kHalfPi)}) + packet({oriFrame(kQuarterPi)})},
+                   {90.0, 45.0}, {}, 0, 2}},
         // Nothing of the packet that lost a byte: its values would be read
         // shifted, and its intact ORI frame alone would make half a sample.
         BinaryCase{{"PacketThatLostAByte", {without(kPacket, 20) + imuOri(kQuarterPi)}, {45.0}, {0.01}, 1, 1}},
@@ -171,6 +195,38 @@ TEST(BinaryFrameDecoder, EveryFrameTypeInOnePacket) {
   EXPECT_EQ(state.samples.gyroZ_data_list.toVector(), std::vector<double>{0.3});
   EXPECT_EQ(state.samples.magY_data_list.toVector(), std::vector<double>{-81});
   EXPECT_EQ(state.samples.pitch_data_list.toVector(), std::vector<double>{0.0});
+}
+
+// Every order of three frames decodes alike.
+TEST(BinaryFrameDecoder, FramesInAnyOrder) {
+  std::vector<std::string> frames{imuFrame(), oriFrame(kHalfPi), frame(DV, {0.5f, -1, 2})};
+  std::sort(frames.begin(), frames.end());
+  int orders = 0;
+  do {
+    AppState state;
+    state.settings.selected_output_data_types[5] = true;  // DV besides IMU and ORI
+    StreamDecoder decoder;
+    const std::string one = frames[0] + frames[1] + frames[2] + "\r\n";
+    const DecodedStream got = decodeChunks(state, decoder, StreamMode::binary, {one + one},
+                                           static_cast<OutputTypeMask>(maskFromOutputTypes(state.settings.selected_output_data_types)));
+    EXPECT_EQ(got, (DecodedStream{{90.0, 90.0}, {0.01, 0.01}, 0, 2})) << "order " << orders;
+    EXPECT_EQ(state.samples.dv_z, 2.0);
+    EXPECT_EQ(decoder.binary().waitingBytes(), 0u);
+    ++orders;
+  } while (std::next_permutation(frames.begin(), frames.end()));
+  EXPECT_EQ(orders, 6);
+}
+
+TEST(BinaryFrameDecoder, LogsATextReplyBetweenPacketsAsReceived) {
+  AppState state;
+  StreamDecoder decoder;
+  const std::string chunk = kPacket + "$OUTCONF,2,3\r\n" + kPacket;
+  decodeBinary(state, decoder, chunk);
+  ASSERT_EQ(state.console.received.size(), 3u);
+  EXPECT_EQ(state.console.received[1], byteList(chunk, "M > "));
+  EXPECT_EQ(state.console.received[2], "M > $OUTCONF,2,3\r\n");
+  EXPECT_EQ(state.console.all.back(), "M > $OUTCONF,2,3\r\n");
+  EXPECT_EQ(corruptionLines(state), 0);
 }
 
 TEST(BinaryFrameDecoder, LogsEachChunkAsItsByteValues) {

@@ -178,6 +178,11 @@ TEST(EllipsoidFit, RefusesTooFewUnequalOrNonFiniteSamples) {
   short_y.y.pop_back();
   Points with_nan = ten;
   with_nan.z[4] = std::numeric_limits<double>::quiet_NaN();
+  Points alike, on_a_line;
+  for (int i = 0; i < 500; ++i) {
+    alike.x.push_back(135.0), alike.y.push_back(-82.0), alike.z.push_back(46.0);
+    on_a_line.x.push_back(i), on_a_line.y.push_back(2.0 * i), on_a_line.z.push_back(-i);
+  }
   struct Case {
     const char* name;
     const Points& points;
@@ -188,6 +193,8 @@ TEST(EllipsoidFit, RefusesTooFewUnequalOrNonFiniteSamples) {
       {"no samples", Points{}, "at least 10 samples are needed, got 0"},
       {"unequal lists", short_y, "the X, Y and Z sample lists differ in length (10, 9, 10)"},
       {"NaN sample", with_nan, "a sample is not a finite number"},
+      {"all alike", alike, "the samples do not determine one ellipsoid"},
+      {"on one line", on_a_line, "the samples do not determine one ellipsoid"},
   };
   for (const auto& c : cases) {
     const auto fit = fitEllipsoid(c.points.x, c.points.y, c.points.z);

@@ -194,6 +194,29 @@ TEST(SensorLink, TheListenerIsPausedWhileAQueryHasThePort) {
   EXPECT_EQ(chunks.back().at(0).toByteArray(), QByteArray("$ORI,2,0,0\r\n"));
 }
 
+TEST(SensorLink, AfterStopListeningNoSectionBringsTheListenerBack) {
+  Linked l;
+  l.open();
+  QSignalSpy chunks(&l.link, &SensorLink::chunkReceived);
+  l.link.listen();
+  auto section_without_listener = [](SensorLink& link, testing::ScriptedPort& port) -> QCoro::Task<std::string> {
+    LinkSection section = co_await link.exclusive();
+    link.stopListening();
+    port.feed("$OK\r\n");
+    co_return co_await section.read(20, 20);
+  };
+  EXPECT_EQ(QCoro::waitFor(section_without_listener(l.link, *l.port)), "$OK\r\n");
+  EXPECT_FALSE(l.link.listening());
+  EXPECT_TRUE(l.link.isOpen());
+  l.port->feed("$IMU,1\r\n");
+  QTest::qWait(50);
+  EXPECT_EQ(chunks.count(), 0);
+  EXPECT_EQ(l.port->pendingInput(), "$IMU,1\r\n") << "left for whoever reads next";
+  l.link.listen();
+  l.port->feed("$IMU,2\r\n");
+  ASSERT_TRUE(chunks.wait(500));
+}
+
 TEST(SensorLink, CloseIsTheOneTeardownAndALaterFailureIsNoLoss) {
   Linked l;
   l.open();

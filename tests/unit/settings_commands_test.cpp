@@ -24,6 +24,7 @@ TEST(SettingsCommands, EachBuildsItsWholeLine) {
       {commands::setRawData(true), "$SETRAWDATA,1\r\n"},
       {commands::setRawData(false), "$SETRAWDATA,0\r\n"},
       {commands::setCalibCoeff(), "$SETCALIBCOEFF\r\n"},
+      {commands::endCalibCoeff(), "\r\n"},
       {commands::saveCal(), "$SAVECAL\r\n"},
       {commands::gyCal(), "$GYCAL\r\n"},
       {commands::getCalInfo(), "$GETCALINFO\r\n"},

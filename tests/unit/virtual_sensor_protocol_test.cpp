@@ -592,6 +592,24 @@ TEST(VirtualSensorFaults, SilentAfterGoFromTheNextGoUntilClearedOrPowerUp) {
   EXPECT_EQ(ask(sensor, "$GETACCELRANGE\r\n"), "$ACCELRANGE,60\r\n");
 }
 
+TEST(VirtualSensorFaults, FrozenReadingsRepeatTheLastSampleUntilCleared) {
+  VirtualSensor sensor;
+  EXPECT_EQ(ask(sensor, "$SETOUTCONF,0,1\r\n"), "$OUTCONF,0,1\r\n");
+  sensor.receive("$GO\r\n");
+  const std::string moving = ask(sensor, "", 0.2);
+  SensorFaults faults;
+  faults.frozen_readings = true;
+  sensor.setFaults(faults);
+  const std::string frozen = ask(sensor, "", 0.5);
+  const std::string last_moving = moving.substr(moving.rfind("$IMU"));
+  ASSERT_FALSE(frozen.empty());
+  for (std::size_t at = 0; at < frozen.size(); at += last_moving.size())
+    EXPECT_EQ(frozen.substr(at, last_moving.size()), last_moving) << "the stream goes on, each line the same";
+  sensor.setFaults({});
+  const std::string thawed = ask(sensor, "", 0.2);
+  EXPECT_NE(thawed.substr(0, last_moving.size()), last_moving);
+}
+
 struct GyroCalibrationCase {
   std::string name;
   bool still_sensor;     // made to lie still

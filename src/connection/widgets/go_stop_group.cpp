@@ -2,37 +2,36 @@
 
 #include "look/group_frame.h"
 #include "look/icons.h"
+#include "look/state_icon_button.h"
 #include "look/theme.h"
 #include "connection/device_session.h"
 #include "connection/streaming_control.h"
 #include "state/app_state.h"
+#include "state/sample.h"
+
+#include <optional>
+#include <vector>
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QTimer>
 
 namespace zirn {
 
 namespace {
-constexpr int kIconSize = 25;
+
+// Blank while stopped; red, with a tooltip saying why, after two silent seconds.
+void showRate(QLabel* label, std::optional<ReceivedRateReading> reading) {
+  const bool silent = reading && reading->silent;
+  label->setText(reading ? QString("%1/s").arg(reading->perSecond) : QString());
+  label->setToolTip(silent ? "No data received for 2 s" : "Samples received per second");
+  label->setProperty("silent", silent);
+  label->setStyleSheet(QString("QLabel { color: %1; font-size: 11px; padding-bottom: 10px; }")
+                           .arg(silent ? cssColour(colours::red) : cssColour(colours::white)));
+}
+
 }  // namespace
-
-StreamingButton::StreamingButton(char16_t glyph, const Colour& colour, QWidget* parent)
-    : QToolButton(parent), glyph_(glyph), colour_(colour) {
-  setFixedSize(35, 35);
-  setIconSize(QSize(kIconSize, kIconSize));
-  setAutoRaise(true);
-  setStyleSheet(QString("QToolButton { background-color: %1; border: none; }"
-                        "QToolButton:hover { background-color: %2; }")
-                    .arg(cssColour(ZIRN_color), cssColour(ZIRN_color_6)));
-  refresh();
-}
-
-void StreamingButton::refresh() {
-  if (colour_ == shown_) return;
-  shown_ = colour_;
-  setIcon(materialIcon(glyph_, qcolour(shown_), kIconSize));
-}
 
 GoStopGroup::GoStopGroup(DeviceSession& session, QWidget* parent) : QWidget(parent), session_(session) {
   setObjectName("GO_and_STOP_container");
@@ -41,10 +40,10 @@ GoStopGroup::GoStopGroup(DeviceSession& session, QWidget* parent) : QWidget(pare
   background.setColor(QPalette::Window, qcolour(ZIRN_color));
   setPalette(background);
 
-  auto* go = new StreamingButton(icon::play_circle, session_.state.connection.GO_color, this);
+  auto* go = new StateIconButton(icon::play_circle, session_.state.connection.GO_color, this);
   go->setObjectName("GO_button");
   go->setToolTip("GO");
-  auto* stop = new StreamingButton(icon::stop_circle, session_.state.connection.STOP_color, this);
+  auto* stop = new StateIconButton(icon::stop_circle, session_.state.connection.STOP_color, this);
   stop->setObjectName("STOP_button");
   stop->setToolTip("STOP");
   connect(go, &QToolButton::clicked, this, [this, go, stop] {
@@ -58,11 +57,33 @@ GoStopGroup::GoStopGroup(DeviceSession& session, QWidget* parent) : QWidget(pare
     stop->refresh();
   });
 
+  auto* rate = new QLabel(this);
+  rate->setObjectName("received_rate_label");
+  rate->setFixedWidth(64);
+  rate->setAlignment(Qt::AlignCenter);
+  showRate(rate, std::nullopt);
+  connect(&session_.stream, &StreamReceiver::samplesDecoded, this, [this](const std::vector<Sample>& samples) {
+    rate_.samplesArrived(samples.size(), ReceivedRate::Clock::now());
+  });
+  auto* rate_timer = new QTimer(this);
+  connect(rate_timer, &QTimer::timeout, this, [this, rate] {
+    const auto now = ReceivedRate::Clock::now();
+    // GO green means the sensor was asked to stream and nothing stopped it since.
+    const bool streaming = session_.link.isOpen() && session_.state.connection.GO_color == colours::green;
+    if (streaming && !streaming_) rate_.streamStarted(now);
+    if (!streaming && streaming_) rate_.streamStopped();
+    streaming_ = streaming;
+    showRate(rate, rate_.reading(now));
+  });
+  rate_timer->setTimerType(Qt::PreciseTimer);  // a coarse one may tick 5 % early
+  rate_timer->start(1000);
+
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   row->addWidget(groupSeparator(this));
   row->addLayout(captionAboveButtons(this, "Go / Stop", "GO_and_STOP_caption", {go, stop}));
+  row->addWidget(rate, 0, Qt::AlignBottom);
   row->addWidget(groupSeparator(this));
 
   auto* timer = new QTimer(this);

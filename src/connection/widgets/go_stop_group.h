@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connection/received_rate.h"
 #include "look/colours.h"
 
 #include <QToolButton>
@@ -9,19 +10,6 @@ namespace zirn {
 
 class DeviceSession;
 
-// One of the two streaming buttons: its icon takes its colour from AppState.
-class StreamingButton : public QToolButton {
-  Q_OBJECT
- public:
-  StreamingButton(char16_t glyph, const Colour& colour, QWidget* parent);
-  void refresh();
-
- private:
-  char16_t glyph_;
-  const Colour& colour_;
-  Colour shown_ = 0;
-};
-
 // "Go / Stop": GO starts the sensor's stream, STOP ends it.
 class GoStopGroup : public QWidget {
   Q_OBJECT
@@ -30,6 +18,9 @@ class GoStopGroup : public QWidget {
 
  private:
   DeviceSession& session_;
+  // Samples per second beside the buttons, so a sensor that falls silent shows.
+  ReceivedRate rate_;
+  bool streaming_ = false;
 };
 
 }  // namespace zirn

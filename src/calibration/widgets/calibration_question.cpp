@@ -1,0 +1,43 @@
+#include "calibration/widgets/calibration_question.h"
+
+#include "look/dialog_buttons.h"
+#include "serial/sensor_link.h"
+
+#include <QCoroSignal>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zirn {
+
+QCoro::Task<bool> askCalibrationQuestion(QWidget* parent, CalibrationQuestion question, SensorLink* ends_on_loss) {
+  QPointer<QDialog> dialog = new QDialog(parent);
+  dialog->setObjectName(question.name);
+  dialog->setWindowTitle(question.title);
+  auto* column = new QVBoxLayout(dialog);
+  auto* message = new QLabel(question.text, dialog);
+  message->setObjectName(QString(question.name) + "_message");
+  message->setTextFormat(Qt::PlainText);
+  column->addWidget(message);
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch(1);
+  QPushButton* confirm =
+      answerButton(question.confirm, question.confirm_name, colours::green, colours::lightGreen, dialog);
+  QPushButton* cancel = answerButton(question.cancel, question.cancel_name, colours::red, colours::lightRed, dialog);
+  buttons->addWidget(confirm);
+  buttons->addWidget(cancel);
+  column->addLayout(buttons);
+  QObject::connect(confirm, &QPushButton::clicked, dialog.data(), &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, dialog.data(), &QDialog::reject);
+  if (ends_on_loss) QObject::connect(ends_on_loss, &SensorLink::lost, dialog.data(), &QDialog::reject);
+
+  dialog->open();
+  const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+  if (dialog) dialog->deleteLater();
+  co_return result == QDialog::Accepted;
+}
+
+}  // namespace zirn
