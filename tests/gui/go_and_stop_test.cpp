@@ -81,13 +81,14 @@ TEST_F(GoAndStop, TheReceivedRateShowsAndMarksASilentSensor) {
 
   QTest::mouseClick(go, Qt::LeftButton);
   // Wait for the first reading, then send a hundred samples within the next
-  // second; a late tick on a loaded machine spreads them over more than one.
+  // second. On a loaded machine a late tick spreads them over more than one
+  // period, and the period after a late tick is shorter than a second.
   ASSERT_TRUE(QTest::qWaitFor([&] { return rate->text() == "0/s"; }, 3000));
   for (int i = 0; i < 100; ++i) session.stream.receive("$IMU,1,2,3,4,5,6,7,8,9,10\r\n$ORI,1,2,3\r\n");
   ASSERT_TRUE(QTest::qWaitFor([&] { return rate->text() != "0/s"; }, 3000));
   ASSERT_TRUE(rate->text().endsWith("/s"));
   const int per_second = rate->text().chopped(2).toInt();
-  EXPECT_LE(per_second, 100);
+  EXPECT_LE(per_second, 125);
   EXPECT_GE(per_second, 50);
   EXPECT_FALSE(rate->property("silent").toBool());
 
