@@ -191,6 +191,7 @@ void VirtualSensor::runSamples(double until, bool listened) {
     const Sample& sample = *last_sample_;
     send(t, settings_.high_speed ? binaryPacket(sample, mask) : textSample(sample, mask));
     ++counters_.samples_sent;
+    if (sample_observer_) sample_observer_(t, sample);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "simulator/sensor_settings.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -65,6 +66,11 @@ class VirtualSensor {
   // True once "$GO" found silent_after_go set, until power-up.
   bool silenced() const { return silenced_ && options_.faults.silent_after_go; }
 
+  // Called with each sample as it is streamed (not for samples nobody
+  // hears), so a test can hold what a host received against what was sent.
+  using SampleObserver = std::function<void(double t, const Sample& sample)>;
+  void observeSamples(SampleObserver observer) { sample_observer_ = std::move(observer); }
+
  private:
   struct Burst {
     double due;
@@ -106,6 +112,7 @@ class VirtualSensor {
   std::optional<ReplyFault> reply_fault_;  // for the command being handled
   bool silenced_ = false;
   std::optional<Sample> last_sample_;  // what frozen readings repeat
+  SampleObserver sample_observer_;
 };
 
 }  // namespace zirn::sim
