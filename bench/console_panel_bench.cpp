@@ -87,7 +87,7 @@ BENCHMARK(BM_LogReceivedLongLine);
 void BM_InterpretTypedCommand(benchmark::State& s) {
   zirn::AppState state;
   state.settings.stream_mode = zirn::StreamMode::text;
-  for (auto _ : s) benchmark::DoNotOptimize(zirn::interpretTypedCommand("$SETODR,64,64", state, true));
+  for (auto _ : s) benchmark::DoNotOptimize(zirn::interpretTypedCommand("$SETODR,64,64", state.settings, true));
 }
 BENCHMARK(BM_InterpretTypedCommand);
 

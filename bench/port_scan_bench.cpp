@@ -71,8 +71,8 @@ void BM_ConnectSequence(benchmark::State& st) {
   timeWorkflow(
       st,
       [](zirn::AppState& state) {
-        state.scan.selectableports = {"ZIRN-Motion-T16 (SIM1)"};
-        state.scan.selectableportsCOM = {"SIM1"};
+        state.scan.port_labels = {"ZIRN-Motion-T16 (SIM1)"};
+        state.scan.port_names = {"SIM1"};
         state.scan.found_device_count = 1;
         state.scan.port_dropdown_enabled = true;
       },

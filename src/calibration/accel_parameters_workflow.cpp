@@ -4,6 +4,7 @@
 #include "connection/device_session.h"
 #include "serial/settings_commands.h"
 #include "state/app_state.h"
+#include "state/calibration_data.h"
 #include "state/workflow_wait.h"
 
 #include <chrono>
@@ -18,16 +19,16 @@ constexpr auto kPauseBeforeSave = 100ms;
 constexpr int kSaveReplyBytes = 30;
 constexpr int kSaveReplyTimeoutMs = 100;
 
-// The parameters' fields in row order, for a const or a changeable state.
-template <class State>
-auto valueFields(State& s) {
-  return std::array{&s.calibration.accel_Ox, &s.calibration.accel_Oy, &s.calibration.accel_Oz, &s.calibration.accel_thetax, &s.calibration.accel_thetay, &s.calibration.accel_thetaz};
+// The parameters' fields in row order, for const or changeable data.
+template <class Calibration>
+auto valueFields(Calibration& c) {
+  return std::array{&c.accel_Ox, &c.accel_Oy, &c.accel_Oz, &c.accel_thetax, &c.accel_thetay, &c.accel_thetaz};
 }
 
-template <class State>
-auto textFields(State& s) {
-  return std::array{&s.calibration.accel_Ox_text,     &s.calibration.accel_Oy_text,     &s.calibration.accel_Oz_text,
-                    &s.calibration.accel_thetax_text, &s.calibration.accel_thetay_text, &s.calibration.accel_thetaz_text};
+template <class Calibration>
+auto textFields(Calibration& c) {
+  return std::array{&c.accel_Ox_text,     &c.accel_Oy_text,     &c.accel_Oz_text,
+                    &c.accel_thetax_text, &c.accel_thetay_text, &c.accel_thetaz_text};
 }
 
 }  // namespace
@@ -38,27 +39,27 @@ std::array<double, kAccelParameterCount> AccelParameterEdit::values() const {
   return v;
 }
 
-AccelParameterEdit beginAccelParameterEdit(const AppState& state) {
-  const auto values = valueFields(state);
-  const auto texts = textFields(state);
+AccelParameterEdit beginAccelParameterEdit(const CalibrationData& calibration) {
+  const auto values = valueFields(calibration);
+  const auto texts = textFields(calibration);
   auto input = [&](int i) { return AccelParameterInput(*texts[i], *values[i]); };
   AccelParameterEdit edit{{input(0), input(1), input(2), input(3), input(4), input(5)}, {}};
   for (int i = 0; i < kAccelParameterCount; ++i) edit.texts_at_opening[i] = *texts[i];
   return edit;
 }
 
-void keepAccelParameterTexts(AppState& state, const AccelParameterEdit& edit) {
-  const auto texts = textFields(state);
+void keepAccelParameterTexts(CalibrationData& calibration, const AccelParameterEdit& edit) {
+  const auto texts = textFields(calibration);
   for (int i = 0; i < kAccelParameterCount; ++i) *texts[i] = edit.inputs[i].text();
 }
 
-void restoreAccelParameterTexts(AppState& state, const AccelParameterEdit& edit) {
-  const auto texts = textFields(state);
+void restoreAccelParameterTexts(CalibrationData& calibration, const AccelParameterEdit& edit) {
+  const auto texts = textFields(calibration);
   for (int i = 0; i < kAccelParameterCount; ++i) *texts[i] = edit.texts_at_opening[i];
 }
 
 QCoro::Task<> sendAccelParameters(DeviceSession& session, std::array<double, kAccelParameterCount> values) {
-  const auto fields = valueFields(session.state);
+  const auto fields = valueFields(session.state.calibration);
   for (int i = 0; i < kAccelParameterCount; ++i) *fields[i] = values[i];
   session.link.send(commands::setAccelParams(values));
   co_await waitFor(kPauseBeforeSave);

@@ -12,7 +12,7 @@
 
 namespace zirn {
 
-struct AppState;
+struct CalibrationData;
 class DeviceSession;
 
 inline constexpr int kAccelParameterCount = 6;
@@ -28,11 +28,11 @@ struct AccelParameterEdit {
 
 // Each input shows the text last shown for its parameter and edits the
 // value last read from or sent to the sensor.
-AccelParameterEdit beginAccelParameterEdit(const AppState& state);
+AccelParameterEdit beginAccelParameterEdit(const CalibrationData& calibration);
 // What each input shows now becomes the parameter's shown text.
-void keepAccelParameterTexts(AppState& state, const AccelParameterEdit& edit);
+void keepAccelParameterTexts(CalibrationData& calibration, const AccelParameterEdit& edit);
 // Close: the shown texts go back to what they were at opening.
-void restoreAccelParameterTexts(AppState& state, const AccelParameterEdit& edit);
+void restoreAccelParameterTexts(CalibrationData& calibration, const AccelParameterEdit& edit);
 
 // The edited values become the parameters, go to the sensor with
 // "$SETACCELPARAMS" (logged), and 100 ms later "$SAVECAL" stores them; its

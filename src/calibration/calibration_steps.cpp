@@ -6,8 +6,8 @@ namespace zirn {
 
 namespace {
 
-SampleLists sampleLists(const AppState& s) {
-  return {s.calibration.magX_matlab, s.calibration.magY_matlab, s.calibration.magZ_matlab, s.calibration.accX_matlab, s.calibration.accY_matlab, s.calibration.accZ_matlab};
+SampleLists sampleLists(const CalibrationData& c) {
+  return {c.collected_mag_x, c.collected_mag_y, c.collected_mag_z, c.collected_acc_x, c.collected_acc_y, c.collected_acc_z};
 }
 
 Outcome<EllipsoidFit> storeFit(Outcome<EllipsoidFit> fit, const char* sensor, Eigen::MatrixXd& offset,
@@ -28,40 +28,39 @@ bool isFit(const Eigen::MatrixXd& offset, const Eigen::MatrixXcd& shape) {
 
 }  // namespace
 
-Outcome<EllipsoidFit> storeMagnetometerFit(AppState& state, const Eigen::MatrixXd& v) {
-  return storeFit(ellipsoidFromSingularVectors(v), "magnetometer: ", state.calibration.om_matlab, state.calibration.Mm_matlab);
+Outcome<EllipsoidFit> storeMagnetometerFit(CalibrationData& calibration, const Eigen::MatrixXd& v) {
+  return storeFit(ellipsoidFromSingularVectors(v), "magnetometer: ", calibration.mag_offset, calibration.mag_matrix);
 }
 
-Outcome<EllipsoidFit> storeAccelerometerFit(AppState& state, const Eigen::MatrixXd& v) {
-  return storeFit(ellipsoidFromSingularVectors(v), "accelerometer: ", state.calibration.oa_matlab, state.calibration.Ma_matlab);
+Outcome<EllipsoidFit> storeAccelerometerFit(CalibrationData& calibration, const Eigen::MatrixXd& v) {
+  return storeFit(ellipsoidFromSingularVectors(v), "accelerometer: ", calibration.acc_offset, calibration.acc_matrix);
 }
 
-Outcome<EllipsoidFit> fitMagnetometer(AppState& state) {
-  const auto v = ellipsoidSingularVectors(state.calibration.magX_matlab, state.calibration.magY_matlab, state.calibration.magZ_matlab);
-  if (!v) return storeFit(CalibrationError{v.error()}, "magnetometer: ", state.calibration.om_matlab, state.calibration.Mm_matlab);
-  return storeMagnetometerFit(state, v.value());
+Outcome<EllipsoidFit> fitMagnetometer(CalibrationData& calibration) {
+  const auto v = ellipsoidSingularVectors(calibration.collected_mag_x, calibration.collected_mag_y, calibration.collected_mag_z);
+  if (!v) return storeFit(CalibrationError{v.error()}, "magnetometer: ", calibration.mag_offset, calibration.mag_matrix);
+  return storeMagnetometerFit(calibration, v.value());
 }
 
-Outcome<EllipsoidFit> fitAccelerometer(AppState& state) {
-  const auto v = ellipsoidSingularVectors(state.calibration.accX_matlab, state.calibration.accY_matlab, state.calibration.accZ_matlab);
-  if (!v) return storeFit(CalibrationError{v.error()}, "accelerometer: ", state.calibration.oa_matlab, state.calibration.Ma_matlab);
-  return storeAccelerometerFit(state, v.value());
+Outcome<EllipsoidFit> fitAccelerometer(CalibrationData& calibration) {
+  const auto v = ellipsoidSingularVectors(calibration.collected_acc_x, calibration.collected_acc_y, calibration.collected_acc_z);
+  if (!v) return storeFit(CalibrationError{v.error()}, "accelerometer: ", calibration.acc_offset, calibration.acc_matrix);
+  return storeAccelerometerFit(calibration, v.value());
 }
 
-Outcome<Alignment> searchAlignment(AppState& state, AlignmentParams x0) {
-  state.calibration.Mm_Rx_Ry_Rz_matlab.resize(0, 0);
-  if (!isFit(state.calibration.om_matlab, state.calibration.Mm_matlab) || !isFit(state.calibration.oa_matlab, state.calibration.Ma_matlab))
+Outcome<Alignment> searchAlignment(CalibrationData& calibration, AlignmentParams x0) {
+  calibration.mag_aligned_matrix.resize(0, 0);
+  if (!isFit(calibration.mag_offset, calibration.mag_matrix) || !isFit(calibration.acc_offset, calibration.acc_matrix))
     return CalibrationError{"both sensors must be fitted before the alignment search"};
-  const SensorCorrections corrections{state.calibration.om_matlab, state.calibration.Mm_matlab, state.calibration.oa_matlab, state.calibration.Ma_matlab};
-  auto alignment = alignSensors(sampleLists(state), corrections, x0);
-  if (alignment) state.calibration.Mm_Rx_Ry_Rz_matlab = alignment->matrix;
+  const SensorCorrections corrections{calibration.mag_offset, calibration.mag_matrix, calibration.acc_offset, calibration.acc_matrix};
+  auto alignment = alignSensors(sampleLists(calibration), corrections, x0);
+  if (alignment) calibration.mag_aligned_matrix = alignment->matrix;
   return alignment;
 }
 
-Outcome<QByteArray> packCoefficientBlock(AppState& state) {
-  auto block = packCoefficientBlock(state.calibration.Mm_Rx_Ry_Rz_matlab, state.calibration.om_matlab);
-  state.calibration.mag_accel_calibration_bytedata = block ? block.value() : QByteArray();
-  state.calibration.mag_accel_calibration_uint8_list = state.calibration.mag_accel_calibration_bytedata;
+Outcome<QByteArray> packCoefficientBlock(CalibrationData& calibration) {
+  auto block = packCoefficientBlock(calibration.mag_aligned_matrix, calibration.mag_offset);
+  calibration.coefficient_block = block ? block.value() : QByteArray();
   return block;
 }
 

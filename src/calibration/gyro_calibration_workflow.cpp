@@ -25,7 +25,7 @@ constexpr int kSaveReplyBytes = 600;
 constexpr int kSaveReplyTimeoutMs = 100;
 
 void showOutcome(AppState& state, GyroCheckOutcome outcome) {
-  showStopped(state);
+  showStopped(state.connection);
   const bool calibrated = outcome == GyroCheckOutcome::calibrated;
   state.view.gyroscope_calibration_icon_color = calibrated ? colours::green : colours::red;
   state.calibration.gyro_calibration_status = calibrated ? "Calibrated." : "Not Calibrated!";

@@ -32,21 +32,21 @@ QCoro::Task<> writeAndDropReply(LinkSection& section, std::string command) {
 }
 
 void clearSampleLists(AppState& state) {
-  for (std::vector<double>* list : {&state.calibration.magX_matlab, &state.calibration.magY_matlab, &state.calibration.magZ_matlab, &state.calibration.accX_matlab,
-                                    &state.calibration.accY_matlab, &state.calibration.accZ_matlab})
+  for (std::vector<double>* list : {&state.calibration.collected_mag_x, &state.calibration.collected_mag_y, &state.calibration.collected_mag_z, &state.calibration.collected_acc_x,
+                                    &state.calibration.collected_acc_y, &state.calibration.collected_acc_z})
     list->clear();
 }
 
 // The samples `collection` took since the lists were last brought up to it.
 void storeNewSamples(AppState& state, const MagneticSampleCollection& collection) {
   const CalibrationSamples& s = collection.samples();
-  for (std::size_t i = state.calibration.magX_matlab.size(); i < s.magX.size(); ++i) {
-    state.calibration.magX_matlab.push_back(s.magX[i]);
-    state.calibration.magY_matlab.push_back(s.magY[i]);
-    state.calibration.magZ_matlab.push_back(s.magZ[i]);
-    state.calibration.accX_matlab.push_back(s.accX[i]);
-    state.calibration.accY_matlab.push_back(s.accY[i]);
-    state.calibration.accZ_matlab.push_back(s.accZ[i]);
+  for (std::size_t i = state.calibration.collected_mag_x.size(); i < s.magX.size(); ++i) {
+    state.calibration.collected_mag_x.push_back(s.magX[i]);
+    state.calibration.collected_mag_y.push_back(s.magY[i]);
+    state.calibration.collected_mag_z.push_back(s.magZ[i]);
+    state.calibration.collected_acc_x.push_back(s.accX[i]);
+    state.calibration.collected_acc_y.push_back(s.accY[i]);
+    state.calibration.collected_acc_z.push_back(s.accZ[i]);
   }
   if (const std::optional<ImuSample>& latest = collection.latest()) {
     state.samples.mag_x = latest->mag_x, state.samples.mag_y = latest->mag_y, state.samples.mag_z = latest->mag_z;
@@ -111,13 +111,13 @@ QCoro::Task<Outcome<CalibrationSolution>> solveOffTheUiThread(CalibrationSamples
 }
 
 QCoro::Task<Outcome<QByteArray>> storeAndPack(AppState& state, const CalibrationSolution& solution) {
-  state.calibration.om_matlab = solution.mag.offset;
-  state.calibration.Mm_matlab = solution.mag.shape;
-  state.calibration.oa_matlab = solution.acc.offset;
-  state.calibration.Ma_matlab = solution.acc.shape;
-  state.calibration.Mm_Rx_Ry_Rz_matlab = solution.alignment.matrix;
+  state.calibration.mag_offset = solution.mag.offset;
+  state.calibration.mag_matrix = solution.mag.shape;
+  state.calibration.acc_offset = solution.acc.offset;
+  state.calibration.acc_matrix = solution.acc.shape;
+  state.calibration.mag_aligned_matrix = solution.alignment.matrix;
   co_await waitFor(200ms);
-  Outcome<QByteArray> block = packCoefficientBlock(state);
+  Outcome<QByteArray> block = packCoefficientBlock(state.calibration);
   co_await waitFor(200ms);
   co_return block;
 }

@@ -21,9 +21,9 @@ namespace zirn {
 namespace {
 
 void showChosenLabel(AppState& state, const std::string& value) {
-  const auto listed = static_cast<long long>(std::min(state.scan.selectableports.size(), state.scan.selectableportsCOM.size()));
+  const auto listed = static_cast<long long>(std::min(state.scan.port_labels.size(), state.scan.port_names.size()));
   for (long long i = 0; i < state.scan.found_device_count && i < listed; ++i)
-    if (state.scan.selectableportsCOM[i] == value) state.scan.selected_port_label = state.scan.selectableports[i];
+    if (state.scan.port_names[i] == value) state.scan.selected_port_label = state.scan.port_labels[i];
 }
 
 void enterConnecting(DeviceSession& session) {

@@ -27,8 +27,8 @@ QCoro::Task<> endConnection(DeviceSession& session) {
 }
 
 void forgetFoundSensors(AppState& state) {
-  state.scan.selectableports.clear();
-  state.scan.selectableportsCOM.clear();
+  state.scan.port_labels.clear();
+  state.scan.port_names.clear();
   state.scan.found_device_count = 0;
   state.scan.scan_reply_text.clear();
 }
@@ -36,9 +36,9 @@ void forgetFoundSensors(AppState& state) {
 void noteIfSupported(AppState& state, const std::string& port_name) {
   const std::vector<std::string>& fields = state.scan.scan_reply_fields;
   if (fields.size() < 2 || !isSupportedModel(fields[1])) return;
-  state.scan.selectableports.push_back(fields[1] + " (" + port_name + ")");
-  state.scan.selectableportsCOM.push_back(port_name);
-  state.scan.found_device_count = static_cast<long long>(state.scan.selectableports.size());
+  state.scan.port_labels.push_back(fields[1] + " (" + port_name + ")");
+  state.scan.port_names.push_back(port_name);
+  state.scan.found_device_count = static_cast<long long>(state.scan.port_labels.size());
 }
 
 QCoro::Task<> askIdentity(AppState& state, SensorLink& probe, const std::string& port_name) {
@@ -88,7 +88,7 @@ void showScanResult(AppState& state) {
 
 QCoro::Task<> scanPorts(DeviceSession& session) {
   AppState& state = session.state;
-  showStopped(state);
+  showStopped(state.connection);
   state.settings.odr_label = "Set ODR";
   state.settings.speed_type_label = "Set Speed";
   if (session.link.isOpen()) co_await endConnection(session);

@@ -17,13 +17,13 @@ void startStreaming(DeviceSession& session) {
 }
 
 void stopStreaming(DeviceSession& session) {
-  showStopped(session.state);
+  showStopped(session.state.connection);
   session.link.send(stopCommand());
 }
 
-void showStopped(AppState& state) {
-  state.connection.GO_color = colours::white;
-  state.connection.STOP_color = colours::red;
+void showStopped(ConnectionState& connection) {
+  connection.GO_color = colours::white;
+  connection.STOP_color = colours::red;
 }
 
 }  // namespace zirn

@@ -4,13 +4,13 @@
 
 namespace zirn {
 
-struct AppState;
+struct ConnectionState;
 class DeviceSession;
 
 // Empties the graph lists, then sends $GO.
 void startStreaming(DeviceSession& session);
 void stopStreaming(DeviceSession& session);
 // The colours of the stopped state, without sending anything.
-void showStopped(AppState& state);
+void showStopped(ConnectionState& connection);
 
 }  // namespace zirn

@@ -36,7 +36,7 @@ std::optional<TypedStateChanges> setOutputConfiguration(const std::vector<std::s
 }
 
 // $SETODR,<high-speed field>,<low-speed field>; each field f asks for 1024 / f Hz.
-std::optional<TypedStateChanges> setOutputDataRate(const std::vector<std::string>& fields, const AppState& state) {
+std::optional<TypedStateChanges> setOutputDataRate(const std::vector<std::string>& fields, const DeviceSettings& settings) {
   const auto high = parseReal(fields[1]);
   const auto low = parseReal(fields[2]);
   if (!high || !low) return std::nullopt;
@@ -45,9 +45,9 @@ std::optional<TypedStateChanges> setOutputDataRate(const std::vector<std::string
   if (!std::isfinite(high_rate) || !std::isfinite(low_rate)) return std::nullopt;
 
   TypedStateChanges c;
-  double odr_selected = state.settings.odr_selected;
-  if (state.settings.stream_mode != StreamMode::none) {
-    const double rate = std::trunc(state.settings.stream_mode == StreamMode::text ? low_rate : high_rate);
+  double odr_selected = settings.odr_selected;
+  if (settings.stream_mode != StreamMode::none) {
+    const double rate = std::trunc(settings.stream_mode == StreamMode::text ? low_rate : high_rate);
     // Below 1 Hz or above 1024 Hz no whole divider gives the rate; its
     // divider would be infinite or 0.
     if (!(rate >= 1 && rate <= 1024)) return std::nullopt;
@@ -78,7 +78,7 @@ std::optional<TypedStateChanges> setMagnetometerUsage(const std::vector<std::str
 
 }  // namespace
 
-TypedCommandOutcome interpretTypedCommand(const std::string& text, const AppState& state, bool port_open) {
+TypedCommandOutcome interpretTypedCommand(const std::string& text, const DeviceSettings& settings, bool port_open) {
   if (!port_open) return {};
 
   const auto fields = splitAtCommas(text);
@@ -90,7 +90,7 @@ TypedCommandOutcome interpretTypedCommand(const std::string& text, const AppStat
   if (word == "$SETOUTCONF" && count == 3)
     changes = setOutputConfiguration(fields);
   else if (word == "$SETODR" && count == 3)
-    changes = setOutputDataRate(fields, state);
+    changes = setOutputDataRate(fields, settings);
   else if (word == "$SETMAGUSE" && count == 2)
     changes = setMagnetometerUsage(fields);
   else
@@ -134,7 +134,7 @@ void applyTypedStateChanges(const TypedStateChanges& c, AppState& state) {
 
 void submitTypedCommand(DeviceSession& session, const std::string& text) {
   AppState& state = session.state;
-  const TypedCommandOutcome outcome = interpretTypedCommand(text, state, session.link.isOpen());
+  const TypedCommandOutcome outcome = interpretTypedCommand(text, state.settings, session.link.isOpen());
   applyTypedStateChanges(outcome.changes, state);
   if (outcome.line_to_send) session.link.send(*outcome.line_to_send);
   if (outcome.warning) logWarning(state.console, *outcome.warning);

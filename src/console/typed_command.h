@@ -12,6 +12,7 @@
 namespace zirn {
 
 struct AppState;
+struct DeviceSettings;
 class DeviceSession;
 
 // What a typed line changes in AppState; unset fields stay as they are.
@@ -50,7 +51,7 @@ inline const std::string kGyroCalibrationFromConsoleWarning =
 
 // Decides, without touching anything, what submitting `text` does. Nothing
 // at all while no port is open.
-TypedCommandOutcome interpretTypedCommand(const std::string& text, const AppState& state, bool port_open);
+TypedCommandOutcome interpretTypedCommand(const std::string& text, const DeviceSettings& settings, bool port_open);
 
 void applyTypedStateChanges(const TypedStateChanges& changes, AppState& state);
 

@@ -40,33 +40,33 @@ void applyChange(AppState& state, SaveStateChange change, const SettingsSavePlan
 
 }  // namespace
 
-SettingsAtOpening rememberSettings(const AppState& state) {
-  return {state.settings.odr_label,          state.settings.speed_type_label,   state.settings.gyro_range_label, state.settings.accel_range_label,
-          state.settings.selected_output_data_types, state.settings.output_types_label, state.settings.accel_usage,
-          state.settings.filter_usage,       state.settings.mag_usage,          state.settings.mag_usage_label};
+SettingsAtOpening rememberSettings(const DeviceSettings& settings) {
+  return {settings.odr_label,          settings.speed_type_label,   settings.gyro_range_label, settings.accel_range_label,
+          settings.selected_output_data_types, settings.output_types_label, settings.accel_usage,
+          settings.filter_usage,       settings.mag_usage,          settings.mag_usage_label};
 }
 
-void restoreSettings(AppState& state, const SettingsAtOpening& saved) {
-  state.settings.odr_label = saved.rate_label;
-  state.settings.speed_type_label = saved.speed_label;
-  state.settings.gyro_range_label = saved.gyro_range_label;
-  state.settings.accel_range_label = saved.accel_range_label;
-  state.settings.selected_output_data_types = saved.output_types;
-  state.settings.output_types_label = saved.output_types_label;
-  state.settings.accel_usage = saved.accel_usage;
-  state.settings.filter_usage = saved.filter_usage;
-  state.settings.mag_usage = saved.mag_usage;
-  state.settings.mag_usage_label = saved.mag_usage_label;
+void restoreSettings(DeviceSettings& settings, const SettingsAtOpening& saved) {
+  settings.odr_label = saved.rate_label;
+  settings.speed_type_label = saved.speed_label;
+  settings.gyro_range_label = saved.gyro_range_label;
+  settings.accel_range_label = saved.accel_range_label;
+  settings.selected_output_data_types = saved.output_types;
+  settings.output_types_label = saved.output_types_label;
+  settings.accel_usage = saved.accel_usage;
+  settings.filter_usage = saved.filter_usage;
+  settings.mag_usage = saved.mag_usage;
+  settings.mag_usage_label = saved.mag_usage_label;
 }
 
-SettingsChoice choiceFromState(const AppState& state) {
+SettingsChoice choiceFromState(const DeviceSettings& settings) {
   SettingsChoice choice;
-  choice.rate_hz = state.settings.odr_selected;
-  choice.speed = state.settings.stream_mode_setting == StreamMode::binary ? StreamMode::binary : StreamMode::text;
-  choice.output_mask = int(state.settings.output_config);
-  choice.accel_range_g = state.settings.accel_range;
-  choice.gyro_range_dps = state.settings.gyro_range;
-  choice.usage = {state.settings.mag_usage, state.settings.accel_usage, state.settings.filter_usage};
+  choice.rate_hz = settings.odr_selected;
+  choice.speed = settings.stream_mode_setting == StreamMode::binary ? StreamMode::binary : StreamMode::text;
+  choice.output_mask = int(settings.output_config);
+  choice.accel_range_g = settings.accel_range;
+  choice.gyro_range_dps = settings.gyro_range;
+  choice.usage = {settings.mag_usage, settings.accel_usage, settings.filter_usage};
   return choice;
 }
 

@@ -13,6 +13,7 @@
 namespace zirn {
 
 struct AppState;
+struct DeviceSettings;
 class DeviceSession;
 
 // The shown settings the dialog may change while open; Close puts them back.
@@ -24,13 +25,13 @@ struct SettingsAtOpening {
   std::string mag_usage_label;
 };
 
-SettingsAtOpening rememberSettings(const AppState& state);
-void restoreSettings(AppState& state, const SettingsAtOpening& saved);
+SettingsAtOpening rememberSettings(const DeviceSettings& settings);
+void restoreSettings(DeviceSettings& settings, const SettingsAtOpening& saved);
 
 // The dialog's working values as it opens: the committed rate, speed, ranges,
 // output mask and usage flags. A speed not known yet counts as low, the
 // sensor's own start-up mode.
-SettingsChoice choiceFromState(const AppState& state);
+SettingsChoice choiceFromState(const DeviceSettings& settings);
 
 // Empties the graph lists, commits the choice, then sends every setting with
 // a pause after each, changing the application's state between commands as

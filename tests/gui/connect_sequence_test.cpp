@@ -26,8 +26,8 @@ class ConnectSequence : public ::testing::Test {
   ConnectSequence() {
     followDeviceModel(session);
     sensor = ports->add("COM5");
-    state.scan.selectableports = {"ZIRN-Motion-T16 (COM5)"};
-    state.scan.selectableportsCOM = {"COM5"};
+    state.scan.port_labels = {"ZIRN-Motion-T16 (COM5)"};
+    state.scan.port_names = {"COM5"};
     state.scan.found_device_count = 1;
     state.scan.port_dropdown_enabled = true;
   }
@@ -298,8 +298,8 @@ TEST_F(ConnectSequence, ChoosingAgainClosesTheCurrentPortFirst) {
   auto other = ports->add("COM7");
   testing::scriptSensor(*other, {.serial = "ZM000007"});
   connect("COM5");
-  state.scan.selectableports.push_back("ZIRN-Motion-T16 (COM7)");
-  state.scan.selectableportsCOM.push_back("COM7");
+  state.scan.port_labels.push_back("ZIRN-Motion-T16 (COM7)");
+  state.scan.port_names.push_back("COM7");
   state.scan.found_device_count = 2;
   state.scan.port_dropdown_enabled = true;
   connect("COM7");

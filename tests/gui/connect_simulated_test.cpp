@@ -72,8 +72,8 @@ class SimulatedSensors : public ::testing::Test {
 TEST_F(SimulatedSensors, AScanListsTheSupportedSensorAndNotAnotherModel) {
   start({{"SIM1", {}}, {"SIM3", otherModel()}});
   ASSERT_TRUE(testing::scanAllPorts(window));
-  EXPECT_EQ(state.scan.selectableports, std::vector<std::string>{"ZIRN-Motion-T16 (SIM1)"});
-  EXPECT_EQ(state.scan.selectableportsCOM, std::vector<std::string>{"SIM1"});
+  EXPECT_EQ(state.scan.port_labels, std::vector<std::string>{"ZIRN-Motion-T16 (SIM1)"});
+  EXPECT_EQ(state.scan.port_names, std::vector<std::string>{"SIM1"});
   QComboBox* combo = testing::portDropDown(window);
   ASSERT_TRUE(QTest::qWaitFor([&] { return combo->isEnabled(); }));
   EXPECT_EQ(combo->placeholderText(), "Choose COM Port");
@@ -207,7 +207,7 @@ TEST_F(SimulatedSensors, ScanningWhileConnectedEndsTheConnectionAndResetsGoStop)
   EXPECT_EQ(testing::iconColour(testing::button(window, "GO_button")), QColor::fromRgba(colours::white));
   // The scan stopped the stream on its way ("$STOP" while probing) and found the sensor again.
   EXPECT_FALSE(system->streaming("SIM1"));
-  EXPECT_EQ(state.scan.selectableports, std::vector<std::string>{"ZIRN-Motion-T16 (SIM1)"});
+  EXPECT_EQ(state.scan.port_labels, std::vector<std::string>{"ZIRN-Motion-T16 (SIM1)"});
 }
 
 TEST_F(SimulatedSensors, ASensorThatDoesNotAnswerIsClosedWithAnErrorLine) {

@@ -57,9 +57,9 @@ TEST_F(PortScan, ListsOnlyTheSupportedSensorsThatAnswer) {
 
   ASSERT_TRUE(testing::scanAllPorts(window));
 
-  EXPECT_EQ(state.scan.selectableports,
+  EXPECT_EQ(state.scan.port_labels,
             (std::vector<std::string>{"ZIRN-Motion-T16 (COM5)", "ZIRN-Motion-T16-KX-M (COM11)"}));
-  EXPECT_EQ(state.scan.selectableportsCOM, (std::vector<std::string>{"COM5", "COM11"}));
+  EXPECT_EQ(state.scan.port_names, (std::vector<std::string>{"COM5", "COM11"}));
   EXPECT_EQ(state.scan.found_device_count, 2);
   EXPECT_EQ(state.scan.selected_port_label, "Choose COM Port");
   EXPECT_TRUE(state.scan.port_dropdown_enabled);

@@ -129,7 +129,7 @@ TEST_F(MagneticCalibrationOverPty, TheStoredBlockRemovesTheDistortionAfterARecon
   ASSERT_NE(done, nullptr);
 
   // The block in one write of its own, between its header and its "\r\n".
-  const QByteArray block = state.calibration.mag_accel_calibration_uint8_list;
+  const QByteArray block = state.calibration.coefficient_block;
   ASSERT_EQ(block.size(), 48);
   EXPECT_EQ(writesAfter("$SETCALIBCOEFF\r\n"),
             (std::vector<std::string>{block.toStdString(), "\r\n", "$STOP\r\n", "$SETRAWDATA,0\r\n", "$SAVECAL\r\n"}));
@@ -137,7 +137,7 @@ TEST_F(MagneticCalibrationOverPty, TheStoredBlockRemovesTheDistortionAfterARecon
   EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + 6),
             (std::vector<std::string>{"$STOP\r\n", "$SETRAWDATA,1\r\n", "$SETOUTCONF,0,1\r\n", "$SETODR,64,64\r\n",
                                       "$SETMAGUSE,1\r\n", kGo}));
-  EXPECT_EQ(state.calibration.magX_matlab.size(), 500u) << "the sensor streams a line for every call";
+  EXPECT_EQ(state.calibration.collected_mag_x.size(), 500u) << "the sensor streams a line for every call";
   // The pauses between the writes: 500 ms before "$GO" (after the last
   // step's 100 ms read), 10 ms, 1 ms and 100 ms around the block, 10 ms
   // after the stop's read (which the stream still queued fills at once).
@@ -161,8 +161,8 @@ TEST_F(MagneticCalibrationOverPty, TheStoredBlockRemovesTheDistortionAfterARecon
   EXPECT_TRUE(saved.mag_calibrated);
   EXPECT_FALSE(saved.raw_data);
   EXPECT_EQ(saved.ls_divider, 64);
-  EXPECT_TRUE(saved.mag_matrix.isApprox(state.calibration.Mm_Rx_Ry_Rz_matlab, 1e-5));
-  EXPECT_TRUE(saved.mag_offset.transpose().isApprox(state.calibration.om_matlab, 1e-5));
+  EXPECT_TRUE(saved.mag_matrix.isApprox(state.calibration.mag_aligned_matrix, 1e-5));
+  EXPECT_TRUE(saved.mag_offset.transpose().isApprox(state.calibration.mag_offset, 1e-5));
   pressOk(*done);
   ASSERT_TRUE(finished());
 
@@ -187,9 +187,9 @@ TEST_F(MagneticCalibrationOverPty, TheStoredBlockRemovesTheDistortionAfterARecon
   ASSERT_TRUE(QTest::qWaitFor([&] { return streamed.magX.size() >= kWindow; }, 20000));
   QObject::disconnect(listening);
   streamed.magX.resize(kWindow), streamed.magY.resize(kWindow), streamed.magZ.resize(kWindow);
-  const CalibrationSamples raw{{state.calibration.magX_matlab.begin(), state.calibration.magX_matlab.begin() + kWindow},
-                              {state.calibration.magY_matlab.begin(), state.calibration.magY_matlab.begin() + kWindow},
-                              {state.calibration.magZ_matlab.begin(), state.calibration.magZ_matlab.begin() + kWindow},
+  const CalibrationSamples raw{{state.calibration.collected_mag_x.begin(), state.calibration.collected_mag_x.begin() + kWindow},
+                              {state.calibration.collected_mag_y.begin(), state.calibration.collected_mag_y.begin() + kWindow},
+                              {state.calibration.collected_mag_z.begin(), state.calibration.collected_mag_z.begin() + kWindow},
                               {},
                               {},
                               {}};
@@ -253,7 +253,7 @@ TEST_F(MagneticCalibrationOverPty, SamplesTheSolverCannotFitEndInTheFailureDialo
   QDialog* failed = waitForDialog(kCalibrationFailedDialog, 60000);
   ASSERT_NE(failed, nullptr);
   EXPECT_EQ(testing::openDialog(window, kProgressDialog), nullptr);
-  EXPECT_EQ(state.calibration.magX_matlab.size(), 500u);
+  EXPECT_EQ(state.calibration.collected_mag_x.size(), 500u);
   EXPECT_EQ(writesAfter(kGo), std::vector<std::string>{});
   pressOk(*failed);
   ASSERT_TRUE(finished());
@@ -274,13 +274,13 @@ TEST_F(MagneticCalibrationOverPty, LinesCutInTwoAreJoinedAndCancelWritesOnlyStop
   ASSERT_NO_FATAL_FAILURE(start());
   QDialog* progress = waitForDialog(kProgressDialog, 5000);
   ASSERT_NE(progress, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.calibration.magX_matlab.size() >= 40; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state.calibration.collected_mag_x.size() >= 40; }, 10000));
   const long long sent_before_cancel = sensor->server.counters().samples_sent;
   QTest::mouseClick(testing::button(*progress, "magnetic_calibration_cancel_button"), Qt::LeftButton);
   ASSERT_TRUE(finished());
   EXPECT_FALSE(testing::anyDialogOpen(window));
   // At most the line on its way when Cancel came is missing.
-  EXPECT_GE(static_cast<long long>(state.calibration.magX_matlab.size()), sent_before_cancel - sent_before_go - 1);
+  EXPECT_GE(static_cast<long long>(state.calibration.collected_mag_x.size()), sent_before_cancel - sent_before_go - 1);
   QTest::qWait(300);
   EXPECT_EQ(writesAfter(kGo), std::vector<std::string>{"$STOP\r\n"});
   EXPECT_EQ(sensor->server.counters().recent_commands.back(), "$STOP");
@@ -328,10 +328,10 @@ TEST_P(CablePulled, NoDialogStaysTheLossIsReportedOnceAndTheNextScanWorks) {
       ASSERT_TRUE(QTest::qWaitFor([&] { return heard("$SETOUTCONF,0,1"); }, 5000));
       break;
     case PulledDuring::Collection:
-      ASSERT_TRUE(QTest::qWaitFor([&] { return state.calibration.magX_matlab.size() >= 10; }, 10000));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return state.calibration.collected_mag_x.size() >= 10; }, 10000));
       break;
     case PulledDuring::Solving:
-      ASSERT_TRUE(QTest::qWaitFor([&] { return state.calibration.magX_matlab.size() == 500; }, 60000));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return state.calibration.collected_mag_x.size() == 500; }, 60000));
       break;
     case PulledDuring::ClosingMessage:
       ASSERT_NE(waitForDialog(kReconnectDialog, 60000), nullptr);

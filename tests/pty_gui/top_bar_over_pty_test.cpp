@@ -68,7 +68,7 @@ TEST_F(TopBarOverPty, AScanListsTheSensorButNeitherAnotherModelNorASilentPort) {
   VirtualTty silent;
 
   ASSERT_TRUE(testing::scanAllPorts(window));
-  EXPECT_EQ(state.scan.selectableportsCOM, std::vector<std::string>{ahrs->device.name()});
+  EXPECT_EQ(state.scan.port_names, std::vector<std::string>{ahrs->device.name()});
   EXPECT_EQ(state.scan.selected_port_label, "Choose COM Port");
   QComboBox* combo = testing::portDropDown(window);
   ASSERT_TRUE(QTest::qWaitFor([&] { return combo->isEnabled(); }));
@@ -115,13 +115,13 @@ TEST_F(TopBarOverPty, ScanningWhileConnectedEndsTheConnection) {
 
   ASSERT_TRUE(testing::scanAllPorts(window));
   testing::expectEndedByScan(state);
-  EXPECT_EQ(state.scan.selectableportsCOM, std::vector<std::string>{ahrs->device.name()});
+  EXPECT_EQ(state.scan.port_names, std::vector<std::string>{ahrs->device.name()});
 }
 
 TEST_F(TopBarOverPty, APortThatNeverAnswersIsClosedWithAnErrorLine) {
   VirtualTty silent;
   testing::offerSensor(state, "ZIRN-Motion-T16 (" + silent.name() + ")", silent.name());
-  connectTo(QString::fromStdString(state.scan.selectableports[0]));
+  connectTo(QString::fromStdString(state.scan.port_labels[0]));
   EXPECT_EQ(state.console.all.back(), testing::kNoAnswerLine);
   EXPECT_EQ(state.console.error.back(), testing::kNoAnswerLine);
   EXPECT_FALSE(session.link.isOpen());
@@ -182,7 +182,7 @@ TEST_F(TopBarOverPty, AScanPastPortsTheUserMayNotOpenExplainsOnceAndFindsTheSens
   first.refuseAccess();
   second.refuseAccess();
   ASSERT_TRUE(testing::scanAllPorts(window));
-  EXPECT_EQ(state.scan.selectableportsCOM, std::vector<std::string>{ahrs->device.name()});
+  EXPECT_EQ(state.scan.port_names, std::vector<std::string>{ahrs->device.name()});
   EXPECT_NE(accessDialog(), nullptr);
   EXPECT_EQ(window.findChildren<QDialog*>("port_access_dialog").size(), 1);
   EXPECT_EQ(countLines(state.console.error, testing::kNoAnswerLine), 0);

@@ -85,8 +85,8 @@ inline QColor iconColour(const QAbstractButton* b) {
 
 // A sensor as an earlier scan left it in the drop-down, ready to be chosen.
 inline void offerSensor(AppState& state, const std::string& label, const std::string& port) {
-  state.scan.selectableports = {label};
-  state.scan.selectableportsCOM = {port};
+  state.scan.port_labels = {label};
+  state.scan.port_names = {port};
   state.scan.found_device_count = 1;
   state.scan.selected_port_label = "Choose COM Port";
   state.scan.port_dropdown_enabled = true;

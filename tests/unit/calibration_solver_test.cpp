@@ -150,78 +150,78 @@ TEST(CalibrationSolver, RefusesSampleSetsItCannotSolve) {
   }
 }
 
-void fill(AppState& state, const CalibrationSamples& s) {
-  state.calibration.magX_matlab = s.magX;
-  state.calibration.magY_matlab = s.magY;
-  state.calibration.magZ_matlab = s.magZ;
-  state.calibration.accX_matlab = s.accX;
-  state.calibration.accY_matlab = s.accY;
-  state.calibration.accZ_matlab = s.accZ;
+void fill(CalibrationData& calibration, const CalibrationSamples& s) {
+  calibration.collected_mag_x = s.magX;
+  calibration.collected_mag_y = s.magY;
+  calibration.collected_mag_z = s.magZ;
+  calibration.collected_acc_x = s.accX;
+  calibration.collected_acc_y = s.accY;
+  calibration.collected_acc_z = s.accZ;
 }
 
 TEST(CalibrationSteps, FillTheStateInOrderAndPackWhatTheSolverGives) {
-  AppState state;
-  EXPECT_EQ(state.calibration.om_matlab.size(), 0);
-  EXPECT_EQ(state.calibration.Mm_Rx_Ry_Rz_matlab.size(), 0);
+  CalibrationData calibration;
+  EXPECT_EQ(calibration.mag_offset.size(), 0);
+  EXPECT_EQ(calibration.mag_aligned_matrix.size(), 0);
   const CalibrationSamples samples = simulatedSensorSamples(80);
-  fill(state, samples);
+  fill(calibration, samples);
 
-  ASSERT_TRUE(fitMagnetometer(state).ok());
-  ASSERT_TRUE(fitAccelerometer(state).ok());
-  const auto alignment = searchAlignment(state, kStartingAlignment);
+  ASSERT_TRUE(fitMagnetometer(calibration).ok());
+  ASSERT_TRUE(fitAccelerometer(calibration).ok());
+  const auto alignment = searchAlignment(calibration, kStartingAlignment);
   ASSERT_TRUE(alignment.ok()) << alignment.error();
-  const auto block = packCoefficientBlock(state);
+  const auto block = packCoefficientBlock(calibration);
   ASSERT_TRUE(block.ok()) << block.error();
 
   const auto solution = solveCalibration(samples.lists());
   ASSERT_TRUE(solution.ok());
-  EXPECT_EQ(state.calibration.om_matlab, Eigen::MatrixXd(solution->mag.offset));
-  EXPECT_EQ(state.calibration.Ma_matlab, Eigen::MatrixXcd(solution->acc.shape));
-  EXPECT_EQ(state.calibration.Mm_Rx_Ry_Rz_matlab, Eigen::MatrixXd(solution->alignment.matrix));
-  EXPECT_EQ(state.calibration.mag_accel_calibration_bytedata, solution->block);
-  EXPECT_EQ(state.calibration.mag_accel_calibration_bytedata.size(), 48);
-  EXPECT_EQ(state.calibration.mag_accel_calibration_uint8_list, state.calibration.mag_accel_calibration_bytedata);
+  EXPECT_EQ(calibration.mag_offset, Eigen::MatrixXd(solution->mag.offset));
+  EXPECT_EQ(calibration.acc_matrix, Eigen::MatrixXcd(solution->acc.shape));
+  EXPECT_EQ(calibration.mag_aligned_matrix, Eigen::MatrixXd(solution->alignment.matrix));
+  EXPECT_EQ(calibration.coefficient_block, solution->block);
+  EXPECT_EQ(calibration.coefficient_block.size(), 48);
+  EXPECT_EQ(calibration.coefficient_block, calibration.coefficient_block);
 }
 
 TEST(CalibrationSteps, OneAlgorithmStoresIntoEitherSensorsFields) {
   const CalibrationSamples samples = simulatedSensorSamples(40);
   const auto v = ellipsoidSingularVectors(samples.magX, samples.magY, samples.magZ);
   ASSERT_TRUE(v.ok());
-  AppState state;
-  const auto acc = storeAccelerometerFit(state, v.value());
+  CalibrationData calibration;
+  const auto acc = storeAccelerometerFit(calibration, v.value());
   ASSERT_TRUE(acc.ok());
-  EXPECT_EQ(state.calibration.om_matlab.size(), 0);
-  EXPECT_EQ(state.calibration.oa_matlab, Eigen::MatrixXd(acc->offset));
-  EXPECT_EQ(state.calibration.Ma_matlab, Eigen::MatrixXcd(acc->shape));
+  EXPECT_EQ(calibration.mag_offset.size(), 0);
+  EXPECT_EQ(calibration.acc_offset, Eigen::MatrixXd(acc->offset));
+  EXPECT_EQ(calibration.acc_matrix, Eigen::MatrixXcd(acc->shape));
 
-  const auto mag = storeMagnetometerFit(state, v.value());
+  const auto mag = storeMagnetometerFit(calibration, v.value());
   ASSERT_TRUE(mag.ok());
-  EXPECT_EQ(state.calibration.om_matlab, state.calibration.oa_matlab);
-  EXPECT_EQ(state.calibration.Mm_matlab, state.calibration.Ma_matlab);
+  EXPECT_EQ(calibration.mag_offset, calibration.acc_offset);
+  EXPECT_EQ(calibration.mag_matrix, calibration.acc_matrix);
 }
 
 TEST(CalibrationSteps, AFailedFitLeavesNothingStaleToPack) {
-  AppState state;
-  fill(state, simulatedSensorSamples(80));
-  ASSERT_TRUE(fitMagnetometer(state).ok());
-  ASSERT_TRUE(fitAccelerometer(state).ok());
-  ASSERT_TRUE(searchAlignment(state).ok());
-  ASSERT_TRUE(packCoefficientBlock(state).ok());
+  CalibrationData calibration;
+  fill(calibration, simulatedSensorSamples(80));
+  ASSERT_TRUE(fitMagnetometer(calibration).ok());
+  ASSERT_TRUE(fitAccelerometer(calibration).ok());
+  ASSERT_TRUE(searchAlignment(calibration).ok());
+  ASSERT_TRUE(packCoefficientBlock(calibration).ok());
 
   // A second collection whose lists came out unequal.
-  fill(state, simulatedSensorSamples(60));
-  state.calibration.magY_matlab.pop_back();
-  const auto fit = fitMagnetometer(state);
+  fill(calibration, simulatedSensorSamples(60));
+  calibration.collected_mag_y.pop_back();
+  const auto fit = fitMagnetometer(calibration);
   ASSERT_FALSE(fit.ok());
   EXPECT_EQ(fit.error(), "magnetometer: the X, Y and Z sample lists differ in length (60, 59, 60)");
-  EXPECT_EQ(state.calibration.om_matlab.size(), 0);
-  EXPECT_EQ(state.calibration.Mm_matlab.size(), 0);
-  ASSERT_TRUE(fitAccelerometer(state).ok());
-  EXPECT_FALSE(searchAlignment(state).ok());
-  EXPECT_EQ(state.calibration.Mm_Rx_Ry_Rz_matlab.size(), 0);
-  EXPECT_FALSE(packCoefficientBlock(state).ok());
-  EXPECT_TRUE(state.calibration.mag_accel_calibration_bytedata.isEmpty());
-  EXPECT_TRUE(state.calibration.mag_accel_calibration_uint8_list.isEmpty());
+  EXPECT_EQ(calibration.mag_offset.size(), 0);
+  EXPECT_EQ(calibration.mag_matrix.size(), 0);
+  ASSERT_TRUE(fitAccelerometer(calibration).ok());
+  EXPECT_FALSE(searchAlignment(calibration).ok());
+  EXPECT_EQ(calibration.mag_aligned_matrix.size(), 0);
+  EXPECT_FALSE(packCoefficientBlock(calibration).ok());
+  EXPECT_TRUE(calibration.coefficient_block.isEmpty());
+  EXPECT_TRUE(calibration.coefficient_block.isEmpty());
 }
 
 }  // namespace

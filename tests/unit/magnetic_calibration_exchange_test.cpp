@@ -92,7 +92,7 @@ QCoro::Task<> collect(Linked& l, MagneticSampleCollection& collection, std::size
 
 TEST(MagneticCalibrationExchange, CollectionJoinsLinesAcrossReadsAndKeepsTheLatestValues) {
   Linked l;
-  l.state.calibration.magX_matlab = {1.0, 2.0};  // an earlier run's
+  l.state.calibration.collected_mag_x = {1.0, 2.0};  // an earlier run's
   const std::string line = "$IMU,0.1,0.2,0.3,312.5,-80.25,41,0.01,-0.02,-0.99,24.5\r\n";
   std::string lines;
   for (int i = 0; i < 30; ++i) lines += line;
@@ -100,8 +100,8 @@ TEST(MagneticCalibrationExchange, CollectionJoinsLinesAcrossReadsAndKeepsTheLate
   MagneticSampleCollection collection(0.0);
   QCoro::waitFor(collect(l, collection, 30));
   EXPECT_EQ(l.port->writes(), std::vector<std::string>{"$GO\r\n"});
-  EXPECT_EQ(l.state.calibration.magX_matlab, std::vector<double>(30, 312.5));
-  EXPECT_EQ(l.state.calibration.accZ_matlab, std::vector<double>(30, -0.99));
+  EXPECT_EQ(l.state.calibration.collected_mag_x, std::vector<double>(30, 312.5));
+  EXPECT_EQ(l.state.calibration.collected_acc_z, std::vector<double>(30, -0.99));
   EXPECT_EQ(l.state.samples.mag_y, -80.25);
   EXPECT_EQ(l.state.samples.acc_x, 0.01);
   EXPECT_EQ(l.state.samples.temperature, 24.5);
@@ -119,10 +119,10 @@ TEST(MagneticCalibrationExchange, StoreAndPackFillsTheCalibrationFieldsAndPacksF
   EXPECT_GE(clock.elapsed(), 400) << "two 200 ms pauses";
   ASSERT_TRUE(block.ok()) << block.error();
   EXPECT_EQ(block.value(), solution->block);
-  EXPECT_EQ(l.state.calibration.mag_accel_calibration_uint8_list, solution->block);
-  EXPECT_EQ(l.state.calibration.Mm_Rx_Ry_Rz_matlab, Eigen::MatrixXd(solution->alignment.matrix));
-  EXPECT_EQ(l.state.calibration.om_matlab, Eigen::MatrixXd(solution->mag.offset));
-  EXPECT_EQ(l.state.calibration.Ma_matlab, Eigen::MatrixXcd(solution->acc.shape));
+  EXPECT_EQ(l.state.calibration.coefficient_block, solution->block);
+  EXPECT_EQ(l.state.calibration.mag_aligned_matrix, Eigen::MatrixXd(solution->alignment.matrix));
+  EXPECT_EQ(l.state.calibration.mag_offset, Eigen::MatrixXd(solution->mag.offset));
+  EXPECT_EQ(l.state.calibration.acc_matrix, Eigen::MatrixXcd(solution->acc.shape));
 }
 
 TEST(MagneticCalibrationExchange, AwaitedSolvingGivesTheSolverAnswer) {

@@ -143,7 +143,7 @@ TEST_P(TypedCommandTable, Interprets) {
   AppState state;
   state.settings.stream_mode = c.stream_mode;
   // Deciding touches nothing: it sees the state as const and no port at all.
-  EXPECT_EQ(interpretTypedCommand(c.text, std::as_const(state), c.port_open), c.expected);
+  EXPECT_EQ(interpretTypedCommand(c.text, std::as_const(state.settings), c.port_open), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TypedCommandTable, ::testing::ValuesIn(kCases),

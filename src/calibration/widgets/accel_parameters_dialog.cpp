@@ -78,7 +78,7 @@ void AccelParameterLineEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 AccelParametersDialog::AccelParametersDialog(DeviceSession& session, QWidget* parent)
-    : QDialog(parent), session_(session), edit_(beginAccelParameterEdit(session.state)) {
+    : QDialog(parent), session_(session), edit_(beginAccelParameterEdit(session.state.calibration)) {
   setObjectName("accelerometer_calibration_dialog");
   setWindowTitle("Accelerometer Calibration");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -118,7 +118,7 @@ QWidget* AccelParametersDialog::buildRows() {
 
 void AccelParametersDialog::reject() {
   if (sending_) return;  // the sequence closes the dialog when it is done
-  restoreAccelParameterTexts(session_.state, edit_);
+  restoreAccelParameterTexts(session_.state.calibration, edit_);
   QDialog::reject();
 }
 
@@ -127,7 +127,7 @@ QCoro::Task<> AccelParametersDialog::saveAndSend() {
   sending_ = true;
   close_->setEnabled(false);
   save_->setEnabled(false);
-  keepAccelParameterTexts(session_.state, edit_);
+  keepAccelParameterTexts(session_.state.calibration, edit_);
   QPointer<AccelParametersDialog> self(this);
   co_await sendAccelParameters(session_, edit_.values());
   if (!self) co_return;

@@ -20,7 +20,7 @@ QString latin1(const std::string& text) { return QString::fromLatin1(text.data()
 }  // namespace
 
 PortDropDown::PortDropDown(DeviceSession& session, QWidget* parent)
-    : QComboBox(parent), session_(session), state_(session.state) {
+    : QComboBox(parent), session_(session), scan_(session.state.scan) {
   setObjectName("com_port_select_drop_down");
   setMinimumWidth(260);
   setStyleSheet(QString("QComboBox { color: white; background-color: %1; border: 1px solid %2;"
@@ -38,17 +38,17 @@ PortDropDown::PortDropDown(DeviceSession& session, QWidget* parent)
   refresh();
 }
 
-PortDropDown::Entries PortDropDown::entriesFor(const AppState& state) {
-  if (state.scan.found_device_count == 0) return {{"--No Device Found--", kNoDeviceValue}};
+PortDropDown::Entries PortDropDown::entriesFor(const ScanResult& scan) {
+  if (scan.found_device_count == 0) return {{"--No Device Found--", kNoDeviceValue}};
   Entries entries;
-  const auto listed = static_cast<long long>(std::min(state.scan.selectableports.size(), state.scan.selectableportsCOM.size()));
-  for (long long i = 0; i < state.scan.found_device_count && i < listed; ++i)
-    entries.emplace_back(state.scan.selectableports[i], state.scan.selectableportsCOM[i]);
+  const auto listed = static_cast<long long>(std::min(scan.port_labels.size(), scan.port_names.size()));
+  for (long long i = 0; i < scan.found_device_count && i < listed; ++i)
+    entries.emplace_back(scan.port_labels[i], scan.port_names[i]);
   return entries;
 }
 
 void PortDropDown::refresh() {
-  Entries entries = entriesFor(state_);
+  Entries entries = entriesFor(scan_);
   if (entries != shown_) {
     QSignalBlocker quiet(this);
     clear();
@@ -61,10 +61,10 @@ void PortDropDown::refresh() {
     QSignalBlocker quiet(this);
     setCurrentIndex(-1);
   }
-  const QString label = state_.scan.selected_port_label.empty() ? QString(kBeforeFirstScanHint)
-                                                           : latin1(state_.scan.selected_port_label);
+  const QString label = scan_.selected_port_label.empty() ? QString(kBeforeFirstScanHint)
+                                                           : latin1(scan_.selected_port_label);
   if (placeholderText() != label) setPlaceholderText(label);
-  setEnabled(state_.scan.port_dropdown_enabled);
+  setEnabled(scan_.port_dropdown_enabled);
 }
 
 void PortDropDown::wheelEvent(QWheelEvent* event) { event->ignore(); }
@@ -97,7 +97,7 @@ void PortDropDown::chosen(int index) {
     QSignalBlocker quiet(this);
     setCurrentIndex(-1);
   }
-  if (!state_.scan.port_dropdown_enabled) return;
+  if (!scan_.port_dropdown_enabled) return;
   connectToSensor(session_, value);
   refresh();
 }

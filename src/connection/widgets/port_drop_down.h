@@ -8,7 +8,7 @@
 
 namespace zirn {
 
-struct AppState;
+struct ScanResult;
 class DeviceSession;
 
 // The sensors found by the last scan. The field shows `selected_port_label`,
@@ -21,7 +21,7 @@ class PortDropDown : public QComboBox {
 
   // Label and value of each entry, in order.
   using Entries = std::vector<std::pair<std::string, std::string>>;
-  static Entries entriesFor(const AppState& state);
+  static Entries entriesFor(const ScanResult& scan);
   // Shown in the field while no scan has set a label.
   static constexpr const char* kBeforeFirstScanHint = "No sensor, press Scan";
 
@@ -36,7 +36,7 @@ class PortDropDown : public QComboBox {
   void chosen(int index);
 
   DeviceSession& session_;
-  AppState& state_;
+  ScanResult& scan_;
   Entries shown_;
 };
 

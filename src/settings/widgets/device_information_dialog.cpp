@@ -4,7 +4,7 @@
 #include "look/icons.h"
 #include "look/theme.h"
 #include "settings/device_information.h"
-#include "state/app_state.h"
+#include "state/device_identity.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +13,7 @@
 
 namespace zirn {
 
-DeviceInformationDialog::DeviceInformationDialog(const AppState& state, QWidget* parent) : QDialog(parent) {
+DeviceInformationDialog::DeviceInformationDialog(const DeviceIdentity& identity, QWidget* parent) : QDialog(parent) {
   setObjectName("device_information_dialog");
   setWindowTitle("Device Information");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -31,7 +31,7 @@ DeviceInformationDialog::DeviceInformationDialog(const AppState& state, QWidget*
   column->addLayout(title);
 
   auto* text = new QLabel(
-      QString::fromStdString(deviceInformationText(state.identity.model, state.identity.firmware, state.identity.serial_number)),
+      QString::fromStdString(deviceInformationText(identity.model, identity.firmware, identity.serial_number)),
       this);
   text->setObjectName("device_information_text");
   text->setTextFormat(Qt::PlainText);

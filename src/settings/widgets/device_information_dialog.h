@@ -4,14 +4,14 @@
 
 namespace zirn {
 
-struct AppState;
+struct DeviceIdentity;
 
 // "Device Information": the identity read at connect time, as it was when
 // the dialog opened.
 class DeviceInformationDialog : public QDialog {
   Q_OBJECT
  public:
-  DeviceInformationDialog(const AppState& state, QWidget* parent);
+  DeviceInformationDialog(const DeviceIdentity& identity, QWidget* parent);
 };
 
 }  // namespace zirn

@@ -27,7 +27,7 @@ void dressTopBarButton(QToolButton& button, char16_t glyph, const char* object_n
 InformationButton::InformationButton(DeviceSession& session, QWidget* parent) : QToolButton(parent) {
   dressTopBarButton(*this, icon::info, "information_button", "Device Information");
   connect(this, &QToolButton::clicked, this,
-          [this, &session] { (new DeviceInformationDialog(session.state, window()))->open(); });
+          [this, &session] { (new DeviceInformationDialog(session.state.identity, window()))->open(); });
 }
 
 SettingsButton::SettingsButton(DeviceSession& session, QWidget* parent) : QToolButton(parent) {

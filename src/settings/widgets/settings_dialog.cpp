@@ -102,8 +102,8 @@ void RateLineEdit::focusOutEvent(QFocusEvent* event) {
 SettingsDialog::SettingsDialog(DeviceSession& session, QWidget* parent)
     : QDialog(parent),
       session_(session),
-      at_opening_(rememberSettings(session.state)),
-      choice_(choiceFromState(session.state)),
+      at_opening_(rememberSettings(session.state.settings)),
+      choice_(choiceFromState(session.state.settings)),
       rate_(RateFieldState{session.state.settings.odr_selected, int(session.state.settings.odr_divider), session.state.settings.odr_label}) {
   setObjectName("Settings_container");
   setWindowTitle("Settings");
@@ -244,7 +244,7 @@ void SettingsDialog::refreshUsageAndTypes() {
 
 void SettingsDialog::reject() {
   if (sending_) return;  // the sequence closes the dialog when it is done
-  restoreSettings(session_.state, at_opening_);
+  restoreSettings(session_.state.settings, at_opening_);
   QDialog::reject();
 }
 
