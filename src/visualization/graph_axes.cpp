@@ -1,6 +1,6 @@
 #include "visualization/graph_axes.h"
 
-#include "state/app_state.h"
+#include "state/view_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,10 +20,10 @@ AxisSettings symmetric(std::string title, double limit, double interval) {
 bool oneChart(MeasurementForm form) { return form == MeasurementForm::one_chart; }
 }  // namespace
 
-AxisSettings measurementTimeAxis(const AppState& state, MeasurementForm form) {
+AxisSettings measurementTimeAxis(const ViewState& view, MeasurementForm form) {
   // The stacked charts share one window and leave their time axes untitled.
-  return timeAxis(oneChart(form) ? "Time(s)" : "", state.view.graph_timer_min_imu,
-                  state.view.measurement_graph_oldest);
+  return timeAxis(oneChart(form) ? "Time(s)" : "", view.graph_timer_min_imu,
+                  view.measurement_graph_oldest);
 }
 
 AxisSettings accelAxis(double limit, MeasurementForm form) {
@@ -40,25 +40,25 @@ AxisSettings magAxis(MeasurementForm form) {
   return oneChart(form) ? symmetric("Magnetometer (mG)", 1000, 250) : symmetric("Mag(mGs)", 1000, 500);
 }
 
-AxisSettings measurementValueAxis(const AppState& state, SensorGroup group, MeasurementForm form) {
+AxisSettings measurementValueAxis(const ViewState& view, SensorGroup group, MeasurementForm form) {
   switch (group) {
     case SensorGroup::accel:
-      return accelAxis(state.view.accel_graph_limit, form);
+      return accelAxis(view.accel_graph_limit, form);
     case SensorGroup::gyro:
-      return gyroAxis(state.view.gyro_graph_limit, form);
+      return gyroAxis(view.gyro_graph_limit, form);
     case SensorGroup::mag:
       break;
   }
   return magAxis(form);
 }
 
-AxisSettings attitudeTimeAxis(const AppState& state) {
-  return timeAxis("Time(s)", state.view.graph_timer_min, state.view.attitude_graph_oldest);
+AxisSettings attitudeTimeAxis(const ViewState& view) {
+  return timeAxis("Time(s)", view.graph_timer_min, view.attitude_graph_oldest);
 }
 
-AxisSettings attitudeValueAxis(const AppState& state) {
-  return {state.view.attitude_axis_title, state.view.graph_minimum_y, state.view.graph_maximum_y,
-          state.view.attitude_graph_interval_y};
+AxisSettings attitudeValueAxis(const ViewState& view) {
+  return {view.attitude_axis_title, view.graph_minimum_y, view.graph_maximum_y,
+          view.attitude_graph_interval_y};
 }
 
 AxisSettings drawableAxis(AxisSettings axis) {

@@ -7,7 +7,7 @@
 
 namespace zirn {
 
-struct AppState;
+struct ViewState;
 
 struct AxisSettings {
   std::string title;  // UTF-8
@@ -21,13 +21,13 @@ struct AxisSettings {
 enum class MeasurementForm { one_chart, three_charts };
 enum class SensorGroup { accel, gyro, mag };
 
-AxisSettings measurementTimeAxis(const AppState& state, MeasurementForm form);
+AxisSettings measurementTimeAxis(const ViewState& view, MeasurementForm form);
 AxisSettings accelAxis(double accel_graph_limit, MeasurementForm form);
 AxisSettings gyroAxis(double gyro_graph_limit, MeasurementForm form);
 AxisSettings magAxis(MeasurementForm form);
-AxisSettings measurementValueAxis(const AppState& state, SensorGroup group, MeasurementForm form);
-AxisSettings attitudeTimeAxis(const AppState& state);
-AxisSettings attitudeValueAxis(const AppState& state);
+AxisSettings measurementValueAxis(const ViewState& view, SensorGroup group, MeasurementForm form);
+AxisSettings attitudeTimeAxis(const ViewState& view);
+AxisSettings attitudeValueAxis(const ViewState& view);
 
 // An axis the chart can draw: finite, its minimum below its maximum, and a
 // positive interval. An odr or a range limit of 0 would give none of these.

@@ -1,6 +1,7 @@
 #include "visualization/graph_settings.h"
 
-#include "state/app_state.h"
+#include "state/rolling_list.h"
+#include "state/view_state.h"
 #include "visualization/graph_points.h"
 
 #include <algorithm>
@@ -84,40 +85,40 @@ TimeWindow applyNewest(TimeWindow window, double seconds) {
   return window;
 }
 
-TimeWindow timeWindow(const AppState& state, GraphWindow graph) {
+TimeWindow timeWindow(const ViewState& view, GraphWindow graph) {
   const WindowFields f = fieldsOf(graph);
-  return {state.view.*f.oldest, state.view.*f.newest};
+  return {view.*f.oldest, view.*f.newest};
 }
 
-bool applyTimeLimitText(AppState& state, GraphWindow graph, TimeEdge edge, std::string_view text) {
+bool applyTimeLimitText(ViewState& view, double rate_hz, GraphWindow graph, TimeEdge edge, std::string_view text) {
   const std::string digits = digitsOnly(text);
   if (digits.empty()) return false;
   const double seconds = fieldNumber(digits);
-  const TimeWindow now = timeWindow(state, graph);
+  const TimeWindow now = timeWindow(view, graph);
   const TimeWindow applied =
-      edge == TimeEdge::oldest ? applyOldest(now, seconds, state.settings.odr) : applyNewest(now, seconds);
+      edge == TimeEdge::oldest ? applyOldest(now, seconds, rate_hz) : applyNewest(now, seconds);
   const WindowFields f = fieldsOf(graph);
-  state.view.*f.oldest = applied.oldest;
-  state.view.*f.newest = applied.newest;
+  view.*f.oldest = applied.oldest;
+  view.*f.newest = applied.newest;
   return true;
 }
 
-void chooseDegree(AppState& state) {
-  state.view.attitude_unit_degree = true;
-  state.view.attitude_unit_radian = false;
-  state.view.attitude_axis_title = "Degree(°)";
-  state.view.graph_maximum_y = 180.0;
-  state.view.graph_minimum_y = -180.0;
-  state.view.attitude_graph_interval_y = 30.0;
+void chooseDegree(ViewState& view) {
+  view.attitude_unit_degree = true;
+  view.attitude_unit_radian = false;
+  view.attitude_axis_title = "Degree(°)";
+  view.graph_maximum_y = 180.0;
+  view.graph_minimum_y = -180.0;
+  view.attitude_graph_interval_y = 30.0;
 }
 
-void chooseRadian(AppState& state) {
-  state.view.attitude_unit_degree = false;
-  state.view.attitude_unit_radian = true;
-  state.view.attitude_axis_title = "Radian(rad)";
-  state.view.graph_maximum_y = kPi;
-  state.view.graph_minimum_y = -kPi;
-  state.view.attitude_graph_interval_y = kPi / 6;
+void chooseRadian(ViewState& view) {
+  view.attitude_unit_degree = false;
+  view.attitude_unit_radian = true;
+  view.attitude_axis_title = "Radian(rad)";
+  view.graph_maximum_y = kPi;
+  view.graph_minimum_y = -kPi;
+  view.attitude_graph_interval_y = kPi / 6;
 }
 
 }  // namespace zirn

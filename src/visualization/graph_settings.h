@@ -8,7 +8,7 @@
 
 namespace zirn {
 
-struct AppState;
+struct ViewState;
 
 // The seconds 256 samples span at `odr` (R), and that cut to a whole number
 // towards zero (T). Both are 0 while odr is not a positive number, so the
@@ -42,13 +42,13 @@ TimeWindow applyOldest(TimeWindow window, double seconds, double odr);
 TimeWindow applyNewest(TimeWindow window, double seconds);
 
 enum class GraphWindow { attitude, measurement };
-TimeWindow timeWindow(const AppState& state, GraphWindow graph);
+TimeWindow timeWindow(const ViewState& view, GraphWindow graph);
 // Applies a field's text to its graph's window (Enter, or Tab while the field
 // has the focus). Returns false, changing nothing, for an empty text.
-bool applyTimeLimitText(AppState& state, GraphWindow graph, TimeEdge edge, std::string_view text);
+bool applyTimeLimitText(ViewState& view, double rate_hz, GraphWindow graph, TimeEdge edge, std::string_view text);
 
 // The angle unit boxes act as a pair of exclusive options.
-void chooseDegree(AppState& state);
-void chooseRadian(AppState& state);
+void chooseDegree(ViewState& view);
+void chooseRadian(ViewState& view);
 
 }  // namespace zirn

@@ -86,13 +86,13 @@ TEST(AxisSettings, MatchTheFieldsOfEachChart) {
       {"gyro 2000, three charts", gyroAxis(2000, MeasurementForm::three_charts), {"Gyro(rad/s)", -2000, 2000, 1000}},
       {"mag, one chart", magAxis(MeasurementForm::one_chart), {"Magnetometer (mG)", -1000, 1000, 250}},
       {"mag, three charts", magAxis(MeasurementForm::three_charts), {"Mag(mGs)", -1000, 1000, 500}},
-      {"time at start-up", measurementTimeAxis(start_up, MeasurementForm::one_chart), {"Time(s)", -5, 0, 0.625}},
-      {"time, stacked charts", measurementTimeAxis(start_up, MeasurementForm::three_charts), {"", -5, 0, 0.625}},
-      {"time, 100 Hz connect", measurementTimeAxis(connected_100hz, MeasurementForm::one_chart),
+      {"time at start-up", measurementTimeAxis(start_up.view, MeasurementForm::one_chart), {"Time(s)", -5, 0, 0.625}},
+      {"time, stacked charts", measurementTimeAxis(start_up.view, MeasurementForm::three_charts), {"", -5, 0, 0.625}},
+      {"time, 100 Hz connect", measurementTimeAxis(connected_100hz.view, MeasurementForm::one_chart),
        {"Time(s)", -2.56, 0, 0.32}},
-      {"time, -2 ... -1", measurementTimeAxis(narrowed, MeasurementForm::one_chart), {"Time(s)", -2, -1, 0.125}},
-      {"attitude time, 100 Hz connect", attitudeTimeAxis(connected_100hz), {"Time(s)", -2.56, 0, 0.32}},
-      {"attitude value, degrees", attitudeValueAxis(start_up), {"Degree(°)", -180, 180, 30}},
+      {"time, -2 ... -1", measurementTimeAxis(narrowed.view, MeasurementForm::one_chart), {"Time(s)", -2, -1, 0.125}},
+      {"attitude time, 100 Hz connect", attitudeTimeAxis(connected_100hz.view), {"Time(s)", -2.56, 0, 0.32}},
+      {"attitude value, degrees", attitudeValueAxis(start_up.view), {"Degree(°)", -180, 180, 30}},
   };
   for (const AxisCase& c : cases) {
     EXPECT_EQ(c.actual.title, c.expected.title) << c.what;

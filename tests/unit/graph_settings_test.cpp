@@ -104,18 +104,18 @@ TEST(TimeLimitApply, AppliesFieldTextsToTheirOwnGraphAndIgnoresEmptyOnes) {
   state.settings.odr = 100;
   state.view.graph_timer_min = state.view.graph_timer_min_imu = -2.56;
 
-  EXPECT_FALSE(applyTimeLimitText(state, GraphWindow::measurement, TimeEdge::oldest, ""));
-  EXPECT_EQ(timeWindow(state, GraphWindow::measurement), (TimeWindow{-2.56, 0}));
+  EXPECT_FALSE(applyTimeLimitText(state.view, state.settings.odr, GraphWindow::measurement, TimeEdge::oldest, ""));
+  EXPECT_EQ(timeWindow(state.view, GraphWindow::measurement), (TimeWindow{-2.56, 0}));
 
-  EXPECT_TRUE(applyTimeLimitText(state, GraphWindow::measurement, TimeEdge::oldest, "2"));
-  EXPECT_TRUE(applyTimeLimitText(state, GraphWindow::measurement, TimeEdge::newest, "1"));
+  EXPECT_TRUE(applyTimeLimitText(state.view, state.settings.odr, GraphWindow::measurement, TimeEdge::oldest, "2"));
+  EXPECT_TRUE(applyTimeLimitText(state.view, state.settings.odr, GraphWindow::measurement, TimeEdge::newest, "1"));
   EXPECT_EQ(state.view.graph_timer_min_imu, -2.0);
   EXPECT_EQ(state.view.measurement_graph_oldest, -1.0);
-  EXPECT_DOUBLE_EQ(measurementTimeAxis(state, MeasurementForm::one_chart).interval, 0.125);
-  EXPECT_EQ(timeWindow(state, GraphWindow::attitude), (TimeWindow{-2.56, 0}));
+  EXPECT_DOUBLE_EQ(measurementTimeAxis(state.view, MeasurementForm::one_chart).interval, 0.125);
+  EXPECT_EQ(timeWindow(state.view, GraphWindow::attitude), (TimeWindow{-2.56, 0}));
 
-  EXPECT_TRUE(applyTimeLimitText(state, GraphWindow::attitude, TimeEdge::newest, "2"));
-  EXPECT_EQ(timeWindow(state, GraphWindow::attitude), (TimeWindow{-2.56, -1.56}));
+  EXPECT_TRUE(applyTimeLimitText(state.view, state.settings.odr, GraphWindow::attitude, TimeEdge::newest, "2"));
+  EXPECT_EQ(timeWindow(state.view, GraphWindow::attitude), (TimeWindow{-2.56, -1.56}));
 }
 
 TEST(AngleUnit, EachBoxSetsTheSixUnitFields) {
@@ -136,11 +136,11 @@ TEST(AngleUnit, EachBoxSetsTheSixUnitFields) {
     EXPECT_EQ(state.view.attitude_graph_interval_y, e.interval) << when;
   };
   check(degree, "start-up");
-  chooseRadian(state);
+  chooseRadian(state.view);
   check(radian, "radian");
-  chooseRadian(state);
+  chooseRadian(state.view);
   check(radian, "radian again");
-  chooseDegree(state);
+  chooseDegree(state.view);
   check(degree, "degree");
 }
 

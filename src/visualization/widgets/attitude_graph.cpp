@@ -60,11 +60,11 @@ AttitudeGraph::AttitudeGraph(AppState& state, QWidget* parent) : QWidget(parent)
                           settings);
   // Each box applies its own unit whatever it would toggle to.
   unit_->box(0)->setClickAction([this](AppState& s) {
-    chooseDegree(s);
+    chooseDegree(s.view);
     refresh();
   });
   unit_->box(1)->setClickAction([this](AppState& s) {
-    chooseRadian(s);
+    chooseRadian(s.view);
     refresh();
   });
   settings_column->addWidget(unit_);
@@ -79,8 +79,8 @@ void AttitudeGraph::refresh() {
   header_->refresh(state_.view.attitude_graph_play_button_color, state_.view.attitude_graph_pause_button_color);
   show_axis_->refresh();
   unit_->refresh();
-  time_->apply(attitudeTimeAxis(state_));
-  value_->apply(attitudeValueAxis(state_));
+  time_->apply(attitudeTimeAxis(state_.view));
+  value_->apply(attitudeValueAxis(state_.view));
   const auto& lines = attitudeLines();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     lines_[i]->setShown(state_.view.*lines[i].shown);

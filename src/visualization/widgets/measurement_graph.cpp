@@ -157,10 +157,10 @@ void MeasurementGraph::refresh() {
 }
 
 void MeasurementGraph::refreshForm(Form& form, MeasurementForm which) {
-  const AxisSettings time = measurementTimeAxis(state_, which);
+  const AxisSettings time = measurementTimeAxis(state_.view, which);
   for (std::size_t group = 0; group < 3; ++group) {
     form.time[group]->apply(time);
-    form.value[group]->apply(measurementValueAxis(state_, static_cast<SensorGroup>(group), which));
+    form.value[group]->apply(measurementValueAxis(state_.view, static_cast<SensorGroup>(group), which));
   }
   const auto& table = measurementSeries();
   for (std::size_t i = 0; i < table.size(); ++i) {

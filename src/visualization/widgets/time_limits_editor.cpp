@@ -67,7 +67,7 @@ bool TimeLimitsEditor::eventFilter(QObject* watched, QEvent* event) {
 
 void TimeLimitsEditor::apply(QLineEdit* field) {
   const TimeEdge edge = field == oldest_ ? TimeEdge::oldest : TimeEdge::newest;
-  applyTimeLimitText(state_, graph_, edge, field->text().toStdString());
+  applyTimeLimitText(state_.view, state_.settings.odr, graph_, edge, field->text().toStdString());
 }
 
 void TimeLimitsEditor::clearTexts() {
