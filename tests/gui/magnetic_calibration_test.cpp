@@ -1,7 +1,8 @@
 // The magnetic calibration run against a scripted port, on the offscreen
 // platform with the workflows' waits shortened: its dialogs, the exact
-// writes and reads, the reply checks, Cancel, a silent sensor, a solver
-// that cannot finish and a cable pulled at each stage.
+// writes and reads, the reply checks, Cancel, a silent sensor and a solver
+// that cannot finish. A cable pulled at each stage is in the table of
+// unplug_at_every_step_test.cpp.
 #include "calibration/calibration_solver.h"
 #include "calibration/coefficient_block.h"
 #include "calibration/field_spread.h"
@@ -311,42 +312,5 @@ TEST_F(MagneticCalibrationRun, ASolverThatCannotFinishWritesNothingAndSaysSo) {
     EXPECT_FALSE(testing::anyDialogOpen(window));
   }
 }
-
-// The cable pulled at each stage: no dialog stays open, the loss is
-// reported once, and the port is closed for the next scan.
-TEST_F(MagneticCalibrationRun, APulledCableAtEachStageEndsTheRunWithOneLostLine) {
-  // Solving: the pulled cable shows at the first write after it.
-  enum class Stage { Question, Reconfiguration, Waiting, Collection, Solving };
-  for (Stage stage : {Stage::Question, Stage::Reconfiguration, Stage::Waiting, Stage::Collection, Stage::Solving}) {
-    SCOPED_TRACE(int(stage));
-    ASSERT_NO_FATAL_FAILURE(startAgain());
-    port->answer(kGo, imuLines(testing::simulatedSensorSamples(500)));
-    if (stage == Stage::Reconfiguration) port->refuse_write_of = "$SETOUTCONF,0,1\r\n";
-    if (stage == Stage::Waiting) port->refuse_write_of = kGo;
-    if (stage == Stage::Solving) port->refuse_write_of = "$SETCALIBCOEFF\r\n";
-    if (stage == Stage::Collection) {
-      port->answer(kGo, imuLines(testing::simulatedSensorSamples(20)));
-      port->read_delay_ms = 10;
-    }
-    ASSERT_NO_FATAL_FAILURE(start(stage == Stage::Question ? Answer::None : Answer::Yes));
-    if (stage == Stage::Question) {
-      // Still asking: the stream listener notices, and the question goes.
-      ASSERT_NE(testing::openDialog(window, "magnetic_calibration_dialog"), nullptr);
-      port->dropLink();
-      ASSERT_TRUE(QTest::qWaitFor([&] { return !state.connection.sensor_connected; }));
-    }
-    if (stage == Stage::Collection) {
-      ASSERT_TRUE(QTest::qWaitFor([&] { return state.calibration.magX_matlab.size() == 20; }));
-      port->dropLink();
-    }
-    ASSERT_TRUE(finished(30000));
-    EXPECT_FALSE(testing::anyDialogOpen(window));
-    EXPECT_EQ(testing::countLines(state.console.all, testing::kLostLine), 1);
-    EXPECT_FALSE(session.link.isOpen());
-    EXPECT_FALSE(state.connection.sensor_connected);
-    EXPECT_EQ(state.scan.selected_port_label, "--Sensor Connection Lost--");
-  }
-}
-
 }  // namespace
 }  // namespace zirn
