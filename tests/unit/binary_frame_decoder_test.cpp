@@ -88,6 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
         BinaryCase{{"UnfinishedPacketWaits", {kPacket.substr(0, 61)}, {}, {}, 0, 0}, 61},
         BinaryCase{{"GarbageBeforeAPacket", {"xyz" + kPacket}, {90.0}, {0.01}, 1, 1}},
         BinaryCase{{"GarbageBetweenChunksOfPackets", {kPacket, "xyz", kPacket}, {90.0, 90.0}, {0.01, 0.01}, 1, 2}},
+        // The packet before stray bytes is whole all the same.
+        BinaryCase{{"GarbageBetweenPacketsInOneChunk", {kPacket + "x\x8f\xffz" + imuOri(kQuarterPi)}, {90.0, 45.0},
+                   {0.01, 0.01}, 1, 2}},
+        BinaryCase{{"GarbageAfterTheFirstPacketOfAStream", {kPacket + std::string("\0\x07\x09", 3) + kPacket}, {90.0, 90.0},
+                   {0.01, 0.01}, 1, 2}},
         BinaryCase{{"OriFrameBeforeImuFrame", {packet({oriFrame(kHalfPi), imuFrame()})}, {90.0}, {0.01}, 0, 1}},
         BinaryCase{{"FrameOrderChangingFromPacketToPacket",
                    {packet({oriFrame(kHalfPi), imuFrame()}) + kPacket + packet({oriFrame(kQuarterPi), imuFrame()})},
@@ -111,6 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing of the packet that lost a byte: its values would be read
         // shifted, and its intact ORI frame alone would make half a sample.
         BinaryCase{{"PacketThatLostAByte", {without(kPacket, 20) + imuOri(kQuarterPi)}, {45.0}, {0.01}, 1, 1}},
+        BinaryCase{{"PacketThatLostAByteOfItsLastFrame", {without(kPacket, 55) + imuOri(kQuarterPi)}, {45.0}, {0.01},
+                   1, 1}},
+        BinaryCase{{"PacketThatLostAClosingByte", {without(kPacket, 61) + imuOri(kQuarterPi)}, {45.0}, {0.01}, 1, 1}},
         BinaryCase{{"PacketThatLostAByteAcrossChunks",
                    {kPacket, without(kPacket, 20).substr(0, 50), without(kPacket, 20).substr(50) + imuOri(kQuarterPi)},
                    {90.0, 45.0}, {0.01, 0.01}, 1, 2}},
