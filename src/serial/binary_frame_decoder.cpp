@@ -69,18 +69,20 @@ Parse check_follower(std::string_view b, std::size_t p, bool at_end_waits) {
   return at_end_waits ? Parse::need_more : Parse::complete;
 }
 
+std::optional<std::size_t> text_line_at(std::string_view b, std::size_t pos);
+
 // Whether the next header or reply begins up to four bytes before p: then
 // the packet ending at p is one that lost bytes, its end read from the next.
 bool shifted_end(std::string_view b, std::size_t pos, std::size_t p) {
   for (std::size_t k = 1; k <= kHeaderSize && p - k > pos; ++k)
-    if (header_at(b, p - k) != 0 || b[p - k] == '$') return true;
+    if (header_at(b, p - k) != 0 || text_line_at(b, p - k)) return true;
   return false;
 }
 
 // A packet of exactly the enabled types, in any order, cut at the length
-// they give: it needs no following header to end it. In step (right after
-// the last packet), stray bytes after it do not spoil it.
-Parse parse_configured(std::string_view b, std::size_t pos, OutputTypeMask enabled, bool in_step, Packet& out) {
+// they give: it needs no following header to end it, and stray bytes after
+// it do not spoil it.
+Parse parse_configured(std::string_view b, std::size_t pos, OutputTypeMask enabled, Packet& out) {
   if (enabled == 0) return Parse::invalid;
   std::size_t frames_end = pos;
   for (int t = 1; t <= kTypes; ++t)
@@ -99,7 +101,7 @@ Parse parse_configured(std::string_view b, std::size_t pos, OutputTypeMask enabl
   if (b.size() - p < kTrailerSize) return Parse::need_more;
   p += kTrailerSize;
   const Parse follower = check_follower(b, p, false);
-  if (follower == Parse::invalid && !(in_step && !shifted_end(b, pos, p))) return follower;
+  if (follower == Parse::invalid && shifted_end(b, pos, p)) return follower;
   out.length = p - pos;
   return Parse::complete;
 }
@@ -258,7 +260,7 @@ void BinaryFrameDecoder::feed(std::string_view chunk, OutputTypeMask enabled,
     }
     const bool in_step = skipped_ == 0;
     Packet packet;
-    Parse parse = parse_configured(data, pos, enabled, in_step, packet);
+    Parse parse = parse_configured(data, pos, enabled, packet);
     if (parse == Parse::invalid) {
       packet = Packet{};
       parse = parse_by_headers(data, pos, in_step, packet);

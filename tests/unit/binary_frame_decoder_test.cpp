@@ -91,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The packet before stray bytes is whole all the same.
         BinaryCase{{"GarbageBetweenPacketsInOneChunk", {kPacket + "x\x8f\xffz" + imuOri(kQuarterPi)}, {90.0, 45.0},
                    {0.01, 0.01}, 1, 2}},
+        BinaryCase{{"GarbageAroundAPacket", {kPacket + "xyz" + imuOri(kQuarterPi) + "x\x8f\xffz" + kPacket},
+                   {90.0, 45.0, 90.0}, {0.01, 0.01, 0.01}, 2, 3}},
         BinaryCase{{"GarbageAfterTheFirstPacketOfAStream", {kPacket + std::string("\0\x07\x09", 3) + kPacket}, {90.0, 90.0},
                    {0.01, 0.01}, 1, 2}},
         BinaryCase{{"OriFrameBeforeImuFrame", {packet({oriFrame(kHalfPi), imuFrame()})}, {90.0}, {0.01}, 0, 1}},
