@@ -127,6 +127,12 @@ Parse parse_by_headers(std::string_view b, std::size_t pos, bool allow_frameless
   if (out.types == 0 && !allow_frameless) return Parse::invalid;
   if (b.size() - p < kTrailerSize) return Parse::need_more;
   p += kTrailerSize;
+  // Two bytes alone that may begin the next packet or reply wait for what
+  // follows: taken as closing bytes they would eat a header, byte by byte
+  // when the stream trickles in.
+  if (out.types == 0 && p == b.size())
+    for (std::size_t q = p - kTrailerSize; q < p; ++q)
+      if ((byte_at(b, q) >= 1 && byte_at(b, q) <= kTypes) || b[q] == '$') return Parse::need_more;
   const Parse follower = check_follower(b, p, true);
   if (follower != Parse::complete) return follower;
   out.length = p - pos;
