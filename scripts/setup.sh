@@ -12,6 +12,7 @@ packages=(
   libeigen3-dev
   libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang-14 libfuzzer-14-dev llvm-14
   fonts-material-design-icons-iconfont fonts-dejavu-core
   xvfb xauth x11-utils imagemagick
   util-linux procps

@@ -69,8 +69,19 @@ Parse check_follower(std::string_view b, std::size_t p, bool at_end_waits) {
   return at_end_waits ? Parse::need_more : Parse::complete;
 }
 
+std::optional<std::size_t> text_line_at(std::string_view b, std::size_t pos);
+
+// Whether the next header or reply begins up to four bytes before p: then
+// the packet ending at p is one that lost bytes, its end read from the next.
+bool shifted_end(std::string_view b, std::size_t pos, std::size_t p) {
+  for (std::size_t k = 1; k <= kHeaderSize && p - k > pos; ++k)
+    if (header_at(b, p - k) != 0 || text_line_at(b, p - k)) return true;
+  return false;
+}
+
 // A packet of exactly the enabled types, in any order, cut at the length
-// they give: it needs no following header to end it.
+// they give: it needs no following header to end it, and stray bytes after
+// it do not spoil it.
 Parse parse_configured(std::string_view b, std::size_t pos, OutputTypeMask enabled, Packet& out) {
   if (enabled == 0) return Parse::invalid;
   std::size_t frames_end = pos;
@@ -90,7 +101,7 @@ Parse parse_configured(std::string_view b, std::size_t pos, OutputTypeMask enabl
   if (b.size() - p < kTrailerSize) return Parse::need_more;
   p += kTrailerSize;
   const Parse follower = check_follower(b, p, false);
-  if (follower != Parse::complete) return follower;
+  if (follower == Parse::invalid && shifted_end(b, pos, p)) return follower;
   out.length = p - pos;
   return Parse::complete;
 }
@@ -116,6 +127,12 @@ Parse parse_by_headers(std::string_view b, std::size_t pos, bool allow_frameless
   if (out.types == 0 && !allow_frameless) return Parse::invalid;
   if (b.size() - p < kTrailerSize) return Parse::need_more;
   p += kTrailerSize;
+  // Two bytes alone that may begin the next packet or reply wait for what
+  // follows: taken as closing bytes they would eat a header, byte by byte
+  // when the stream trickles in.
+  if (out.types == 0 && p == b.size())
+    for (std::size_t q = p - kTrailerSize; q < p; ++q)
+      if ((byte_at(b, q) >= 1 && byte_at(b, q) <= kTypes) || b[q] == '$') return Parse::need_more;
   const Parse follower = check_follower(b, p, true);
   if (follower != Parse::complete) return follower;
   out.length = p - pos;

@@ -52,6 +52,9 @@ enum class ConsoleLineKind { received, error };
 // A console line as it is logged, its "M > " or "E > " included: built in
 // one piece, since received lines run to kilobytes.
 struct DecodedConsoleLine {
+  // Spelled out: clang 14 cannot emplace an aggregate from its members.
+  DecodedConsoleLine(ConsoleLineKind k, std::string l) : kind(k), line(std::move(l)) {}
+
   ConsoleLineKind kind;
   std::string line;
 };

@@ -14,7 +14,7 @@ namespace {
 // not a line being received but noise, and must not grow without bound.
 constexpr std::size_t kMaxLineLength = 1024;
 
-enum class Verdict { decoded, not_data, corrupted };
+enum class Verdict { decoded, decoded_after_damage, not_data, corrupted };
 
 struct DataLine {
   std::string_view tag;
@@ -47,7 +47,13 @@ bool isReplyLine(std::string_view tag, std::string_view line) {
 Verdict decodeLine(std::string_view line, DecodedValues& out) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   if (line.empty()) return Verdict::not_data;
-  if (line.front() != '$') return Verdict::corrupted;  // the tail of a cut line
+  // No field holds a "$": one after the start begins a line that followed
+  // noise or the tail of a cut line, and is whole.
+  if (const auto start = line.rfind('$'); start != 0) {
+    if (start == std::string_view::npos) return Verdict::corrupted;
+    const Verdict rest = decodeLine(line.substr(start), out);
+    return rest == Verdict::decoded ? Verdict::decoded_after_damage : Verdict::corrupted;
+  }
 
   const auto comma = line.find(',');
   const std::string_view tag = line.substr(0, comma);
@@ -99,8 +105,8 @@ void TextFrameDecoder::feed(std::string_view chunk, OutputTypeMask enabled, Deco
       // Decoded in place; taken back when the line holds no values.
       DecodedValues& decoded = out.decoded.emplace_back();
       const Verdict verdict = decodeLine(lines.substr(0, end), decoded);
-      if (verdict == Verdict::corrupted) corrupted = true;
-      if (verdict != Verdict::decoded) {
+      if (verdict == Verdict::corrupted || verdict == Verdict::decoded_after_damage) corrupted = true;
+      if (verdict != Verdict::decoded && verdict != Verdict::decoded_after_damage) {
         out.decoded.pop_back();
       } else {
         const int type = static_cast<int>(decoded.type);

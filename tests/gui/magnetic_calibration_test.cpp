@@ -1,7 +1,8 @@
 // The magnetic calibration run against a scripted port, on the offscreen
 // platform with the workflows' waits shortened: its dialogs, the exact
-// writes and reads, the reply checks, Cancel, a silent sensor, a solver
-// that cannot finish and a cable pulled at each stage.
+// writes and reads, the reply checks, Cancel, a silent sensor and a solver
+// that cannot finish. A cable pulled at each stage is in the table of
+// unplug_at_every_step_test.cpp.
 #include "calibration/calibration_solver.h"
 #include "calibration/coefficient_block.h"
 #include "calibration/field_spread.h"
@@ -150,28 +151,28 @@ TEST_F(MagneticCalibrationRun, ACompleteRunSendsTheSolvedBlockAndAsksToReconnect
 
   std::vector<std::string> expected = kReconfiguration;
   expected.push_back(kGo);
-  const QByteArray block = state.calibration.coefficient_block;
+  const QByteArray block = state.calibration.mag_accel_calibration_uint8_list;
   ASSERT_EQ(block.size(), 48);
   for (const std::string& w : sendingWrites(block)) expected.push_back(w);
   EXPECT_EQ(port->writes(), expected);
 
   // Every line was joined across the reads: 500 samples, the first and last as sent.
-  ASSERT_EQ(state.calibration.collected_mag_x.size(), 500u);
-  EXPECT_EQ(state.calibration.collected_acc_z.size(), 500u);
-  EXPECT_EQ(state.calibration.collected_mag_x.front(), *parseReal(numberText(samples.magX.front())));
-  EXPECT_EQ(state.calibration.collected_acc_z.back(), *parseReal(numberText(samples.accZ.back())));
-  EXPECT_EQ(state.samples.acc_z, state.calibration.collected_acc_z.back());
+  ASSERT_EQ(state.calibration.magX_matlab.size(), 500u);
+  EXPECT_EQ(state.calibration.accZ_matlab.size(), 500u);
+  EXPECT_EQ(state.calibration.magX_matlab.front(), *parseReal(numberText(samples.magX.front())));
+  EXPECT_EQ(state.calibration.accZ_matlab.back(), *parseReal(numberText(samples.accZ.back())));
+  EXPECT_EQ(state.samples.acc_z, state.calibration.accZ_matlab.back());
   EXPECT_EQ(state.samples.temperature, 24.5);
 
   // The block is the solver's answer for those samples, packed from the state.
-  const CalibrationSamples read_back{state.calibration.collected_mag_x, state.calibration.collected_mag_y, state.calibration.collected_mag_z,
-                                     state.calibration.collected_acc_x, state.calibration.collected_acc_y, state.calibration.collected_acc_z};
+  const CalibrationSamples read_back{state.calibration.magX_matlab, state.calibration.magY_matlab, state.calibration.magZ_matlab,
+                                     state.calibration.accX_matlab, state.calibration.accY_matlab, state.calibration.accZ_matlab};
   const auto solution = solveCalibration(read_back.lists());
   ASSERT_TRUE(solution.ok()) << solution.error();
   EXPECT_EQ(block, solution->block);
-  EXPECT_EQ(block, packCoefficientBlock(state.calibration.mag_aligned_matrix, state.calibration.mag_offset).value());
-  EXPECT_EQ(state.calibration.mag_matrix.rows(), 3);
-  EXPECT_EQ(state.calibration.acc_offset.cols(), 3);
+  EXPECT_EQ(block, packCoefficientBlock(state.calibration.Mm_Rx_Ry_Rz_matlab, state.calibration.om_matlab).value());
+  EXPECT_EQ(state.calibration.Mm_matlab.rows(), 3);
+  EXPECT_EQ(state.calibration.oa_matlab.cols(), 3);
 
   // Reads: 600 bytes within 100 ms for the replies, within 10 ms while collecting.
   const auto requests = port->read_requests;
@@ -277,7 +278,7 @@ TEST_F(MagneticCalibrationRun, ASilentSensorEndsInTheFailureDialogWithNothingWri
   ASSERT_NE(failed, nullptr);
   EXPECT_EQ(testing::openDialog(window, "magnetic_calibration_progress_dialog"), nullptr);
   EXPECT_EQ(message(*failed), "Calibration failed: not enough valid sensor data was collected. Please try again.");
-  EXPECT_LT(state.calibration.collected_mag_x.size(), 1u);
+  EXPECT_LT(state.calibration.magX_matlab.size(), 1u);
   pressOk(*failed);
   ASSERT_TRUE(finished());
   EXPECT_EQ(writesAfterGo(), std::vector<std::string>{});
@@ -304,49 +305,12 @@ TEST_F(MagneticCalibrationRun, ASolverThatCannotFinishWritesNothingAndSaysSo) {
     QDialog* failed = waitForDialog(kCalibrationFailedDialog, 30000);
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(testing::openDialog(window, "magnetic_calibration_progress_dialog"), nullptr);
-    EXPECT_EQ(state.calibration.collected_mag_x.size(), 500u);
+    EXPECT_EQ(state.calibration.magX_matlab.size(), 500u);
     EXPECT_EQ(writesAfterGo(), std::vector<std::string>{});
     pressOk(*failed);
     ASSERT_TRUE(finished());
     EXPECT_FALSE(testing::anyDialogOpen(window));
   }
 }
-
-// The cable pulled at each stage: no dialog stays open, the loss is
-// reported once, and the port is closed for the next scan.
-TEST_F(MagneticCalibrationRun, APulledCableAtEachStageEndsTheRunWithOneLostLine) {
-  // Solving: the pulled cable shows at the first write after it.
-  enum class Stage { Question, Reconfiguration, Waiting, Collection, Solving };
-  for (Stage stage : {Stage::Question, Stage::Reconfiguration, Stage::Waiting, Stage::Collection, Stage::Solving}) {
-    SCOPED_TRACE(int(stage));
-    ASSERT_NO_FATAL_FAILURE(startAgain());
-    port->answer(kGo, imuLines(testing::simulatedSensorSamples(500)));
-    if (stage == Stage::Reconfiguration) port->refuse_write_of = "$SETOUTCONF,0,1\r\n";
-    if (stage == Stage::Waiting) port->refuse_write_of = kGo;
-    if (stage == Stage::Solving) port->refuse_write_of = "$SETCALIBCOEFF\r\n";
-    if (stage == Stage::Collection) {
-      port->answer(kGo, imuLines(testing::simulatedSensorSamples(20)));
-      port->read_delay_ms = 10;
-    }
-    ASSERT_NO_FATAL_FAILURE(start(stage == Stage::Question ? Answer::None : Answer::Yes));
-    if (stage == Stage::Question) {
-      // Still asking: the stream listener notices, and the question goes.
-      ASSERT_NE(testing::openDialog(window, "magnetic_calibration_dialog"), nullptr);
-      port->dropLink();
-      ASSERT_TRUE(QTest::qWaitFor([&] { return !state.connection.sensor_connected; }));
-    }
-    if (stage == Stage::Collection) {
-      ASSERT_TRUE(QTest::qWaitFor([&] { return state.calibration.collected_mag_x.size() == 20; }));
-      port->dropLink();
-    }
-    ASSERT_TRUE(finished(30000));
-    EXPECT_FALSE(testing::anyDialogOpen(window));
-    EXPECT_EQ(testing::countLines(state.console.all, testing::kLostLine), 1);
-    EXPECT_FALSE(session.link.isOpen());
-    EXPECT_FALSE(state.connection.sensor_connected);
-    EXPECT_EQ(state.scan.selected_port_label, "--Sensor Connection Lost--");
-  }
-}
-
 }  // namespace
 }  // namespace zirn

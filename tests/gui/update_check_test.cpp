@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <optional>
 
 namespace zirn {
@@ -40,7 +42,8 @@ struct RecordingOpener final : DesktopOpener {
 
 QByteArray installerBytes() {
   QByteArray bytes(700 * 1024, '\0');
-  for (int i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 7919) >> 3);
+  // Unsigned: the product passes 2^31 (signed overflow is undefined).
+  for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char((std::uint32_t(i) * 7919u) >> 3);
   return bytes;
 }
 

@@ -38,6 +38,16 @@ float falseHeader(std::uint32_t type) { return std::bit_cast<float>(type); }
 
 std::string without(std::string bytes, std::size_t at) { return bytes.erase(at, 1); }
 
+// A packet, then `between` and the next packet's first ten bytes trickling
+// in one byte per chunk, then the rest of it.
+std::vector<std::string> tricklingAfter(const std::string& packet, const std::string& between) {
+  std::vector<std::string> chunks{packet};
+  const std::string trickle = between + packet.substr(0, 10);
+  for (char b : trickle) chunks.emplace_back(1, b);
+  chunks.push_back(packet.substr(10));
+  return chunks;
+}
+
 struct BinaryCase : StreamCase {
   std::size_t waiting = 0;  // bytes left for the next chunk
   bool ori_output = true;   // the settings mirror's ORI flag
@@ -88,6 +98,17 @@ INSTANTIATE_TEST_SUITE_P(
         BinaryCase{{"UnfinishedPacketWaits", {kPacket.substr(0, 61)}, {}, {}, 0, 0}, 61},
         BinaryCase{{"GarbageBeforeAPacket", {"xyz" + kPacket}, {90.0}, {0.01}, 1, 1}},
         BinaryCase{{"GarbageBetweenChunksOfPackets", {kPacket, "xyz", kPacket}, {90.0, 90.0}, {0.01, 0.01}, 1, 2}},
+        // The packet before stray bytes is whole all the same.
+        BinaryCase{{"GarbageBetweenPacketsInOneChunk", {kPacket + "x\x8f\xffz" + imuOri(kQuarterPi)}, {90.0, 45.0},
+                   {0.01, 0.01}, 1, 2}},
+        BinaryCase{{"GarbageAroundAPacket", {kPacket + "xyz" + imuOri(kQuarterPi) + "x\x8f\xffz" + kPacket},
+                   {90.0, 45.0, 90.0}, {0.01, 0.01, 0.01}, 2, 3}},
+        // Byte by byte, stray bytes do not make the next packet's header
+        // into closing bytes.
+        BinaryCase{{"StrayBytesAndAPacketByteByByte", tricklingAfter(kPacket, std::string("\xff\0\0", 3)),
+                   {90.0, 90.0}, {0.01, 0.01}, 1, 2}},
+        BinaryCase{{"GarbageAfterTheFirstPacketOfAStream", {kPacket + std::string("\0\x07\x09", 3) + kPacket}, {90.0, 90.0},
+                   {0.01, 0.01}, 1, 2}},
         BinaryCase{{"OriFrameBeforeImuFrame", {packet({oriFrame(kHalfPi), imuFrame()})}, {90.0}, {0.01}, 0, 1}},
         BinaryCase{{"FrameOrderChangingFromPacketToPacket",
                    {packet({oriFrame(kHalfPi), imuFrame()}) + kPacket + packet({oriFrame(kQuarterPi), imuFrame()})},
@@ -111,6 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing of the packet that lost a byte: its values would be read
         // shifted, and its intact ORI frame alone would make half a sample.
         BinaryCase{{"PacketThatLostAByte", {without(kPacket, 20) + imuOri(kQuarterPi)}, {45.0}, {0.01}, 1, 1}},
+        BinaryCase{{"PacketThatLostAByteOfItsLastFrame", {without(kPacket, 55) + imuOri(kQuarterPi)}, {45.0}, {0.01},
+                   1, 1}},
+        BinaryCase{{"PacketThatLostAClosingByte", {without(kPacket, 61) + imuOri(kQuarterPi)}, {45.0}, {0.01}, 1, 1}},
         BinaryCase{{"PacketThatLostAByteAcrossChunks",
                    {kPacket, without(kPacket, 20).substr(0, 50), without(kPacket, 20).substr(50) + imuOri(kQuarterPi)},
                    {90.0, 45.0}, {0.01, 0.01}, 1, 2}},

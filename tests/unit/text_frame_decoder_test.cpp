@@ -76,6 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"M > $ORI,1,0,0\r\n", "M > " + kImuLine + "$ORI,2,0,0\r\n", "M > $ORI,3,0,0\r\n"}},
         TextCase{{"GarbageBeforeTheFirstDollar",
                  {"0.98,25.5\r\n$ORI,1,2,3\r\n"}, {1}, {}, 1, 1}, {"M > 0.98,25.5\r\n$ORI,1,2,3\r\n"}},
+        // A whole line after noise or after a cut line's tail is kept.
+        TextCase{{"NoiseGluedBeforeALine", {"$ORI,1,0,0\r\n\x8f\x01z$ORI,2,0,0\r\n"}, {1, 2}, {}, 1, 2},
+                 {"M > $ORI,1,0,0\r\n\x8f\x01z$ORI,2,0,0\r\n"}},
+        TextCase{{"CutLineGluedToTheNext", {"$ORI,1,0,0\r\n$IMU,0.1,0.2$ORI,2,0,0\r\n"}, {1, 2}, {}, 1, 2},
+                 {"M > $ORI,1,0,0\r\n$IMU,0.1,0.2$ORI,2,0,0\r\n"}},
         TextCase{{"BadNumberInTheMiddleLineOfThree",
                  {"$ORI,1,0,0\r\n$ORI,2,0x,0\r\n$ORI,3,0,0\r\n"}, {1, 3}, {}, 1, 2},
                  {"M > $ORI,1,0,0\r\n$ORI,2,0x,0\r\n$ORI,3,0,0\r\n"}},
