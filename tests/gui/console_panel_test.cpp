@@ -346,6 +346,50 @@ TEST(ConsolePanel, ChoosingAnotherListStartsAtItsNewestLine) {
   EXPECT_TRUE(p.log()->atBottom());
 }
 
+// Rows keep their drawn pictures while their lines stay: after the lines,
+// the list or the sideways scroll change, a panel that drew before shows
+// what a new panel drawing for the first time shows.
+void logTraffic(AppState& state, int lines) {
+  for (int i = 0; i < lines; ++i) {
+    logReceived(state.console, "[" + std::to_string(i * 7919) + std::string(300, '8') + "]\r\n");
+    logSent(state.console, "$SETODR," + std::to_string(i) + "\r\n");
+  }
+}
+
+QImage firstPicture(ConsoleFilter filter, std::initializer_list<int> batches, int scroll) {
+  Panel fresh;
+  for (int lines : batches) logTraffic(fresh.state, lines);
+  chooseConsoleFilter(fresh.state.console, filter);
+  fresh.panel.refresh();
+  fresh.log()->horizontalScrollBar()->setValue(scroll);
+  return fresh.log()->grab().toImage();
+}
+
+TEST(ConsolePanel, KeptRowPicturesFollowWhatTheRowsShow) {
+  Panel drawn;
+  logTraffic(drawn.state, 40);
+  drawn.panel.refresh();
+  const QImage before = drawn.log()->grab().toImage();
+  EXPECT_EQ(before, firstPicture(ConsoleFilter::all, {40}, 0));
+
+  chooseConsoleFilter(drawn.state.console, ConsoleFilter::sent);
+  drawn.panel.refresh();
+  EXPECT_EQ(drawn.log()->grab().toImage(), firstPicture(ConsoleFilter::sent, {40}, 0)) << "another list";
+
+  chooseConsoleFilter(drawn.state.console, ConsoleFilter::all);
+  logTraffic(drawn.state, 41);
+  drawn.panel.refresh();
+  const QImage moved = drawn.log()->grab().toImage();
+  EXPECT_NE(moved, before);
+  EXPECT_EQ(moved, firstPicture(ConsoleFilter::all, {40, 41}, 0)) << "new lines";
+
+  ASSERT_GT(drawn.log()->horizontalScrollBar()->maximum(), 37);
+  drawn.log()->horizontalScrollBar()->setValue(37);
+  const QImage scrolled = drawn.log()->grab().toImage();
+  EXPECT_NE(scrolled, moved);
+  EXPECT_EQ(scrolled, firstPicture(ConsoleFilter::all, {40, 41}, 37)) << "scrolled sideways";
+}
+
 TEST(ConsolePanel, TakesThePanelPlaceInTheMainWindow) {
   DeviceSession session;
   MainWindow window(session);
