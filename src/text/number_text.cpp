@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <system_error>
 
@@ -109,10 +110,10 @@ double roundToDecimals(double value, int decimals) {
   const double magnitude = std::abs(value);
   const double scaled = magnitude * scale;
   if (!(scaled < 0x1p52) || (magnitude != 0 && magnitude < 0x1p-900)) return roundByText(value, decimals);
-  const double error = std::fma(magnitude, scale, -scaled);  // exact: scaled + error = magnitude · scale
-  const double whole = std::floor(scaled);
+  const double whole = static_cast<double>(static_cast<std::int64_t>(scaled));  // the floor: scaled is not negative
   const double above_half = (scaled - whole) - 0.5;  // both steps exact where it matters
-  const bool up = above_half > 0 || (above_half == 0 && error >= 0);
+  // Off the half, the product's error is too small to cross it.
+  const bool up = above_half > 0 || (above_half == 0 && std::fma(magnitude, scale, -scaled) >= 0);
   return std::copysign((whole + (up ? 1 : 0)) / scale, value);
 }
 
