@@ -18,6 +18,7 @@
 #include "top_bar_driver.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -70,6 +71,16 @@ double median(std::vector<double> values) {
   return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
+// ZIRN_PAINT_COUNT=1: which widgets repaint, and how often, while streaming.
+struct PaintCounter : QObject {
+  std::map<std::string, int> paints;
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Paint)
+      ++paints[std::string(object->metaObject()->className()) + " " + object->objectName().toStdString()];
+    return false;
+  }
+};
+
 bool fail(const char* step) {
   std::fprintf(stderr, "streaming_cpu: %s failed\n", step);
   return false;
@@ -114,6 +125,8 @@ bool run(const std::string& panels, int seconds, bool low_speed) {
               low_speed ? "low" : "high", state.view.show_attitude_graph, state.view.show_inertial_graph,
               state.view.show_three_d_view, kRuns, seconds);
   std::vector<double> whole, sensor_share, without;
+  PaintCounter painted;
+  if (qEnvironmentVariableIsSet("ZIRN_PAINT_COUNT")) qApp->installEventFilter(&painted);
   for (int r = 0; r < kRuns; ++r) {
     const auto before = threadTimes();
     const ThreadTime process_before = readStat("/proc/self/stat");
@@ -137,6 +150,12 @@ bool run(const std::string& panels, int seconds, bool low_speed) {
     std::printf("  whole application %6.1f %%, virtual sensor %6.1f %%, without the sensor %6.1f %%\n", whole.back(),
                 sensor_share.back(), without.back());
   }
+  qApp->removeEventFilter(&painted);
+  std::vector<std::pair<int, std::string>> by_count;
+  for (const auto& [name, count] : painted.paints) by_count.emplace_back(count, name);
+  std::sort(by_count.rbegin(), by_count.rend());
+  for (std::size_t i = 0; i < by_count.size() && i < 25; ++i)
+    std::printf("  paints %6d  %s\n", by_count[i].first, by_count[i].second.c_str());
   // ZIRN_SCREENSHOT=file.png: what the window showed at the end.
   if (const QString shot = qEnvironmentVariable("ZIRN_SCREENSHOT"); !shot.isEmpty()) window.grab().save(shot);
   std::printf("median of %d runs:\n", kRuns);

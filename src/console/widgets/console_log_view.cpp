@@ -116,7 +116,7 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
     }
     shown.painted = paints_;
     // Rows that left the view hand their text and image back.
-    if (shown_.size() > 2 * kKeptRows) {
+    if (shown_.size() > kKeptRows) {
       for (auto it = shown_.begin(); it != shown_.end();)
         it = paints_ - it->second.painted > kKeptRows ? shown_.erase(it) : std::next(it);
     }
@@ -151,8 +151,9 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
     QImage image;
     std::uint64_t painted = 0;
   };
-  // About two screens of rows.
-  static constexpr std::size_t kKeptRows = 128;
+  // Row pictures painted within the last this many row paints stay: about
+  // two refreshes of a full view, some 6 MB at most.
+  static constexpr std::size_t kKeptRows = 64;
 
   QListWidget* view_;
   mutable std::unordered_map<const QChar*, Shown> shown_;
