@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace zirn {
 
@@ -257,21 +258,23 @@ class CurveLayer : public QGraphicsItem {
 
   QRectF boundingRect() const override { return area_.adjusted(-2, -2, 2, 2); }
 
+  // One curve got new points: only where it was and where it goes is drawn again.
+  void curveChanged(const SeriesFeed* feed) {
+    const auto drawn = drawn_bounds_.find(feed);
+    QRectF dirty = bounds(feed);
+    if (drawn != drawn_bounds_.end()) dirty |= drawn->second;
+    if (!dirty.isEmpty()) update(dirty);
+  }
+
   void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
     if (area_.isEmpty()) return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setClipRect(clipRect());
     for (const SeriesFeed* feed : feeds_) {
-      if (!feed->shown() || feed->points().size() < 2) continue;
-      const double x_span = feed->xAxis().max() - feed->xAxis().min();
-      const double y_span = feed->yAxis().max() - feed->yAxis().min();
-      if (!(x_span > 0) || !(y_span > 0)) continue;
-      const double x_scale = area_.width() / x_span, y_scale = area_.height() / y_span;
-      pixels_.clear();
-      for (const ChartData& p : feed->points())
-        pixels_.push_back({area_.left() + (p.x - feed->xAxis().min()) * x_scale,
-                           area_.bottom() - (p.y - feed->yAxis().min()) * y_scale});
+      drawn_bounds_[feed] = QRectF();
+      if (!pixelPoints(feed)) continue;
+      drawn_bounds_[feed] = boundsOf(feed);
       const std::vector<PixelPoint> kept = columnDecimated(pixels_);
       polyline_.resize(qsizetype(kept.size()));
       for (std::size_t i = 0; i < kept.size(); ++i) polyline_[qsizetype(i)] = QPointF(kept[i].x, kept[i].y);
@@ -285,6 +288,38 @@ class CurveLayer : public QGraphicsItem {
   // Where the chart component puts its series, above grid and axes.
   static constexpr double kSeriesZ = 4;
 
+  // The curve's points on the plot area into pixels_; false when nothing is drawn.
+  bool pixelPoints(const SeriesFeed* feed) {
+    pixels_.clear();
+    if (area_.isEmpty() || !feed->shown() || feed->points().size() < 2) return false;
+    const double x_span = feed->xAxis().max() - feed->xAxis().min();
+    const double y_span = feed->yAxis().max() - feed->yAxis().min();
+    if (!(x_span > 0) || !(y_span > 0)) return false;
+    const double x_scale = area_.width() / x_span, y_scale = area_.height() / y_span;
+    for (const ChartData& p : feed->points())
+      pixels_.push_back({area_.left() + (p.x - feed->xAxis().min()) * x_scale,
+                         area_.bottom() - (p.y - feed->yAxis().min()) * y_scale});
+    return true;
+  }
+
+  // What the curve in pixels_ covers, with its pen, inside the drawn area.
+  QRectF boundsOf(const SeriesFeed* feed) const {
+    if (pixels_.empty()) return {};
+    double left = pixels_.front().x, right = left, top = pixels_.front().y, bottom = top;
+    for (const PixelPoint& p : pixels_) {
+      left = std::min(left, p.x), right = std::max(right, p.x);
+      top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+    }
+    if (!std::isfinite(left + right + top + bottom)) return boundingRect();
+    const double margin = feed->series()->pen().widthF() + 2;
+    return QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-margin, -margin, margin, margin) &
+           boundingRect();
+  }
+
+  QRectF bounds(const SeriesFeed* feed) {
+    return pixelPoints(feed) ? boundsOf(feed) : QRectF();
+  }
+
   // The plot area, grown by up to half a pixel so that lines along its edges
   // still show, as the component clips its lines.
   QRectF clipRect() const {
@@ -295,6 +330,7 @@ class CurveLayer : public QGraphicsItem {
   }
 
   std::vector<const SeriesFeed*> feeds_;
+  std::map<const SeriesFeed*, QRectF> drawn_bounds_;  // where each curve was drawn last
   QRectF area_;
   std::vector<PixelPoint> pixels_;
   QList<QPointF> polyline_;
@@ -433,7 +469,7 @@ bool SeriesFeed::show(const std::vector<ChartData>& points) {
   list.reserve(static_cast<qsizetype>(points.size()));
   for (const ChartData& p : points) list.append(QPointF(p.x, p.y));
   series_->replace(list);
-  layer_->update();
+  layer_->curveChanged(this);
   return true;
 }
 
