@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPaintEvent>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -74,9 +75,13 @@ double median(std::vector<double> values) {
 // ZIRN_PAINT_COUNT=1: which widgets repaint, and how often, while streaming.
 struct PaintCounter : QObject {
   std::map<std::string, int> paints;
+  std::map<std::string, double> pixels;  // painted, summed over the paints
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::Paint)
-      ++paints[std::string(object->metaObject()->className()) + " " + object->objectName().toStdString()];
+    if (event->type() == QEvent::Paint) {
+      const std::string name = std::string(object->metaObject()->className()) + " " + object->objectName().toStdString();
+      ++paints[name];
+      for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) pixels[name] += double(r.width()) * r.height();
+    }
     return false;
   }
 };
@@ -155,7 +160,8 @@ bool run(const std::string& panels, int seconds, bool low_speed) {
   for (const auto& [name, count] : painted.paints) by_count.emplace_back(count, name);
   std::sort(by_count.rbegin(), by_count.rend());
   for (std::size_t i = 0; i < by_count.size() && i < 25; ++i)
-    std::printf("  paints %6d  %s\n", by_count[i].first, by_count[i].second.c_str());
+    std::printf("  paints %6d  %8.0f px each  %s\n", by_count[i].first,
+                painted.pixels[by_count[i].second] / by_count[i].first, by_count[i].second.c_str());
   // ZIRN_SCREENSHOT=file.png: what the window showed at the end.
   if (const QString shot = qEnvironmentVariable("ZIRN_SCREENSHOT"); !shot.isEmpty()) window.grab().save(shot);
   std::printf("median of %d runs:\n", kRuns);
