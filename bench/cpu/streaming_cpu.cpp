@@ -1,13 +1,16 @@
 // Measures the CPU the whole application takes while the virtual sensor
-// streams at 1024 Hz (high speed, IMU + orientation) into the real main
-// window: Scan All Ports, choose SIM1, GO, then 20 s of streaming.
+// streams IMU + orientation into the real main window: Scan All Ports,
+// choose SIM1, GO, then three windows of streaming, each reported with its
+// per-thread CPU, followed by the median of the three and the memory held.
 //
-//   xvfb-run -s "-screen 0 1920x1080x24" build/bench/zirn_streaming_cpu [panels] [seconds]
+//   xvfb-run -s "-screen 0 1920x1080x24" build/bench/zirn_streaming_cpu [panels] [seconds] [speed]
 //
 // panels: any of "a" (attitude graph), "m" (measurement graphs), "3" (3D
-// view), or "none"; default "am3". The virtual sensor runs in-process, but
-// a real sensor costs the application nothing, so its threads are reported
-// apart from the application's.
+// view), or "none"; default "am3". seconds: the length of one window,
+// default 20. speed: "high" (1024 Hz binary, the default) or "low" (51 Hz
+// text lines). The virtual sensor runs in-process, but a real sensor costs
+// the application nothing, so its threads are reported apart from the
+// application's.
 #include "app/main_window.h"
 #include "simulator/simulated_port_system.h"
 #include "connection/device_session.h"
@@ -15,15 +18,20 @@
 #include "top_bar_driver.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPaintEvent>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +58,34 @@ std::map<int, ThreadTime> threadTimes() {
   return times;
 }
 
+// A "VmRSS:"-style line of /proc/self/status, in MB.
+double statusMegabytes(const char* key) {
+  QFile file("/proc/self/status");
+  if (!file.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : file.readAll().split('\n'))
+    if (line.startsWith(key)) return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  return 0;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// ZIRN_PAINT_COUNT=1: which widgets repaint, and how often, while streaming.
+struct PaintCounter : QObject {
+  std::map<std::string, int> paints;
+  std::map<std::string, double> pixels;  // painted, summed over the paints
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      const std::string name = std::string(object->metaObject()->className()) + " " + object->objectName().toStdString();
+      ++paints[name];
+      for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) pixels[name] += double(r.width()) * r.height();
+    }
+    return false;
+  }
+};
+
 bool fail(const char* step) {
   std::fprintf(stderr, "streaming_cpu: %s failed\n", step);
   return false;
@@ -63,10 +99,10 @@ void showPanel(QWidget& window, const char* button, const bool& shown, bool want
   }
 }
 
-bool run(const std::string& panels, int seconds) {
+bool run(const std::string& panels, int seconds, bool low_speed) {
   zirn::sim::SensorOptions sensor;
-  sensor.rate_hz = 1024;
-  sensor.high_speed = true;
+  sensor.rate_hz = low_speed ? 51 : 1024;
+  sensor.high_speed = !low_speed;
   sensor.output_mask = 0b11;
   zirn::DeviceSession session(std::make_shared<zirn::sim::SimulatedPortSystem>(
       std::vector<zirn::sim::SimulatedSensor>{{"SIM1", sensor}}));
@@ -87,30 +123,52 @@ bool run(const std::string& panels, int seconds) {
     return fail("streaming");
   QTest::qWait(2000);  // the lists fill and the first repaints are done
 
-  const auto before = threadTimes();
-  const ThreadTime process_before = readStat("/proc/self/stat");
-  QTest::qWait(seconds * 1000);
-  const auto after = threadTimes();
-  const ThreadTime process_after = readStat("/proc/self/stat");
-
+  constexpr int kRuns = 3;
   const double hz = double(sysconf(_SC_CLK_TCK));
   const auto percent = [&](long long ticks) { return 100.0 * double(ticks) / hz / seconds; };
-  long long sensor_ticks = 0;
-  std::printf("odr %g, panels: attitude %d, measurement %d, 3D %d, %d s\n", state.settings.odr, state.view.show_attitude_graph,
-              state.view.show_inertial_graph, state.view.show_three_d_view, seconds);
-  for (const auto& [tid, now] : after) {
-    const auto was = before.find(tid);
-    const long long ticks = now.ticks - (was == before.end() ? 0 : was->second.ticks);
-    if (ticks == 0) continue;
-    std::printf("  thread %-16s %6.1f %%\n", now.name.c_str(), percent(ticks));
-    if (now.name == zirn::sim::kSensorThreadName) sensor_ticks += ticks;
+  std::printf("odr %g, %s speed, panels: attitude %d, measurement %d, 3D %d, %d runs of %d s\n", state.settings.odr,
+              low_speed ? "low" : "high", state.view.show_attitude_graph, state.view.show_inertial_graph,
+              state.view.show_three_d_view, kRuns, seconds);
+  std::vector<double> whole, sensor_share, without;
+  PaintCounter painted;
+  if (qEnvironmentVariableIsSet("ZIRN_PAINT_COUNT")) qApp->installEventFilter(&painted);
+  for (int r = 0; r < kRuns; ++r) {
+    const auto before = threadTimes();
+    const ThreadTime process_before = readStat("/proc/self/stat");
+    QTest::qWait(seconds * 1000);
+    const auto after = threadTimes();
+    const ThreadTime process_after = readStat("/proc/self/stat");
+
+    std::printf("run %d\n", r + 1);
+    long long sensor_ticks = 0;
+    for (const auto& [tid, now] : after) {
+      const auto was = before.find(tid);
+      const long long ticks = now.ticks - (was == before.end() ? 0 : was->second.ticks);
+      if (ticks == 0) continue;
+      std::printf("  thread %-16s %6.1f %%\n", now.name.c_str(), percent(ticks));
+      if (now.name == zirn::sim::kSensorThreadName) sensor_ticks += ticks;
+    }
+    const long long total = process_after.ticks - process_before.ticks;
+    whole.push_back(percent(total));
+    sensor_share.push_back(percent(sensor_ticks));
+    without.push_back(percent(total - sensor_ticks));
+    std::printf("  whole application %6.1f %%, virtual sensor %6.1f %%, without the sensor %6.1f %%\n", whole.back(),
+                sensor_share.back(), without.back());
   }
-  const long long total = process_after.ticks - process_before.ticks;
+  qApp->removeEventFilter(&painted);
+  std::vector<std::pair<int, std::string>> by_count;
+  for (const auto& [name, count] : painted.paints) by_count.emplace_back(count, name);
+  std::sort(by_count.rbegin(), by_count.rend());
+  for (std::size_t i = 0; i < by_count.size() && i < 25; ++i)
+    std::printf("  paints %6d  %8.0f px each  %s\n", by_count[i].first,
+                painted.pixels[by_count[i].second] / by_count[i].first, by_count[i].second.c_str());
   // ZIRN_SCREENSHOT=file.png: what the window showed at the end.
   if (const QString shot = qEnvironmentVariable("ZIRN_SCREENSHOT"); !shot.isEmpty()) window.grab().save(shot);
-  std::printf("whole application   %6.1f %%\n", percent(total));
-  std::printf("virtual sensor      %6.1f %%\n", percent(sensor_ticks));
-  std::printf("without the sensor  %6.1f %%\n", percent(total - sensor_ticks));
+  std::printf("median of %d runs:\n", kRuns);
+  std::printf("whole application   %6.1f %%\n", median(whole));
+  std::printf("virtual sensor      %6.1f %%\n", median(sensor_share));
+  std::printf("without the sensor  %6.1f %%\n", median(without));
+  std::printf("resident memory     %6.1f MB (peak %.1f MB)\n", statusMegabytes("VmRSS:"), statusMegabytes("VmHWM:"));
   return true;
 }
 
@@ -119,7 +177,8 @@ bool run(const std::string& panels, int seconds) {
 int main(int argc, char* argv[]) {
   const std::string panels = argc > 1 ? argv[1] : "am3";
   const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+  const bool low_speed = argc > 3 && std::string(argv[3]) == "low";
   QApplication app(argc, argv);
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  return run(panels, seconds) ? 0 : 1;
+  return run(panels, seconds, low_speed) ? 0 : 1;
 }

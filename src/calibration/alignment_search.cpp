@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace zirn {
@@ -56,6 +57,22 @@ Outcome<CalibrationLoss> CalibrationLoss::create(const SampleLists& s, const Sen
 }
 
 double CalibrationLoss::loss(const AlignmentParams& x) {
+  // Bit for bit the same point: the same loss and matrix.
+  for (Evaluated& e : recent_)
+    if (e.filled && std::memcmp(e.x.data(), x.data(), sizeof(AlignmentParams)) == 0) {
+      combined_ = e.combined;
+      return e.loss;
+    }
+  Evaluated& slot = recent_[next_recent_];
+  next_recent_ = (next_recent_ + 1) % recent_.size();
+  slot.loss = evaluate(x);
+  slot.x = x;
+  slot.combined = combined_;
+  slot.filled = true;
+  return slot.loss;
+}
+
+double CalibrationLoss::evaluate(const AlignmentParams& x) {
   const double ca = std::cos(x[0]), sa = std::sin(x[0]);
   const double cb = std::cos(x[1]), sb = std::sin(x[1]);
   const double cg = std::cos(x[2]), sg = std::sin(x[2]);

@@ -54,6 +54,20 @@ class CalibrationLoss {
   // Scratch of one evaluation: the corrected field and the cosines.
   Eigen::ArrayXd m0_, m1_, m2_, cosine_;
   Eigen::Matrix3d combined_ = Eigen::Matrix3d::Zero();
+
+  // The search asks again and again for the losses of the same few vertices
+  // (twenty times per iteration while sorting them): the latest evaluations
+  // are kept, each with the matrix it stored, and a point asked again gets
+  // exactly what evaluating it once more would give.
+  struct Evaluated {
+    AlignmentParams x{};
+    double loss = 0.0;
+    Eigen::Matrix3d combined;
+    bool filled = false;
+  };
+  double evaluate(const AlignmentParams& x);
+  std::array<Evaluated, 8> recent_{};
+  std::size_t next_recent_ = 0;
 };
 
 struct SearchResult {

@@ -254,8 +254,11 @@ void BinaryFrameDecoder::feed(std::string_view chunk, OutputTypeMask enabled,
   out.console.push_back({ConsoleLineKind::received, byteList(chunk, kReceivedPrefix)});
   enabled &= 0x3F;
 
-  pending_.append(chunk);
-  const std::string_view data = pending_;
+  // With nothing held back the chunk is parsed where it lies; only an
+  // unfinished packet at its end is kept.
+  const bool in_place = pending_.empty();
+  if (!in_place) pending_.append(chunk);
+  const std::string_view data = in_place ? chunk : std::string_view(pending_);
   std::size_t pos = 0;
   while (pos < data.size()) {
     if (const std::optional<std::size_t> line = text_line_at(data, pos)) {
@@ -298,7 +301,10 @@ void BinaryFrameDecoder::feed(std::string_view chunk, OutputTypeMask enabled,
     skipped_ = 0;
     pos += packet.length;
   }
-  pending_.erase(0, pos);
+  if (in_place)
+    pending_.assign(data.substr(pos));
+  else
+    pending_.erase(0, pos);
 }
 
 }  // namespace zirn

@@ -170,6 +170,8 @@ std::shared_ptr<PortReader> LibSerialPort::makeReader(int timeout_ms) {
 
 // ---------------------------------------------------------------- reader ---
 
+constexpr auto kDeliveryGap = std::chrono::milliseconds(10);
+
 struct SpReaderWorker {
   SpReaderWorker(std::shared_ptr<SpPortObject> p, int timeout, LibSerialPortReader* r)
       : port(std::move(p)), timeout_ms(static_cast<unsigned>(std::max(timeout, 1))), reader(r) {}
@@ -237,6 +239,10 @@ void SpReaderWorker::run() {
         if (count > 0) post([bytes](LibSerialPortReader& r) { r.deliverChunk(bytes); });
       }
     }
+    // At most one hand-over per kDeliveryGap: at the full rate the port
+    // signals for every packet, and a wake-up of both threads per packet
+    // cost more than decoding it. The bytes wait in the driver meanwhile.
+    if (waiting > 0 && !stop) std::this_thread::sleep_for(kDeliveryGap);
     // A port that keeps signalling with nothing to read must not make this
     // loop spin; data never waits behind it, since it would be counted.
     if (waiting == 0 && waited < std::chrono::milliseconds(timeout_ms / 2))

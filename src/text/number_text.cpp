@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <system_error>
 
@@ -55,8 +56,9 @@ std::string numberText(double value) {
   return out;
 }
 
-double roundToDecimals(double value, int decimals) {
-  if (!std::isfinite(value)) return value;
+namespace {
+// The rounding done on the decimal text, for any value and any count of decimals.
+double roundByText(double value, int decimals) {
   char buf[512];
   // A tie needs value·2^(decimals+1) to be whole; then the text with one more
   // decimal is exact and a tie ends in 5. Everything else to_chars rounds right.
@@ -92,6 +94,27 @@ double roundToDecimals(double value, int decimals) {
   double out = 0;
   std::from_chars(buf, r.ptr, out);
   return out;
+}
+}  // namespace
+
+double roundToDecimals(double value, int decimals) {
+  if (!std::isfinite(value)) return value;
+  // The decoders round every value of every sample, so the usual case is done
+  // in binary: with 10^decimals exact, the product's rounding error (from a
+  // fused multiply-add) says on which side of a half the exact product lies,
+  // and the whole count of units divided by 10^decimals is the double the
+  // decimal text reads back as.
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11};
+  if (decimals < 0 || decimals >= int(std::size(kPowers))) return roundByText(value, decimals);
+  const double scale = kPowers[decimals];
+  const double magnitude = std::abs(value);
+  const double scaled = magnitude * scale;
+  if (!(scaled < 0x1p52) || (magnitude != 0 && magnitude < 0x1p-900)) return roundByText(value, decimals);
+  const double whole = static_cast<double>(static_cast<std::int64_t>(scaled));  // the floor: scaled is not negative
+  const double above_half = (scaled - whole) - 0.5;  // both steps exact where it matters
+  // Off the half, the product's error is too small to cross it.
+  const bool up = above_half > 0 || (above_half == 0 && std::fma(magnitude, scale, -scaled) >= 0);
+  return std::copysign((whole + (up ? 1 : 0)) / scale, value);
 }
 
 namespace {

@@ -33,6 +33,11 @@ Vec3 cross(const Vec3& a, const Vec3& b) {
 
 double attitudeRadians(double degrees) { return degrees * 3.14 / 180.0; }
 
+bool attitudeTurned(const Attitude& drawn, const Attitude& now, double degrees) {
+  const auto turned = [degrees](double from, double to) { return !(std::abs(std::remainder(to - from, 360.0)) <= degrees); };
+  return turned(drawn.roll, now.roll) || turned(drawn.pitch, now.pitch) || turned(drawn.yaw, now.yaw);
+}
+
 Vec3 rotateByAttitude(const Vec3& p, double roll, double pitch, double yaw) {
   const double r = attitudeRadians(roll), q = attitudeRadians(pitch), w = attitudeRadians(yaw);
   // About x by roll.

@@ -3,6 +3,7 @@
 // seen through a fixed perspective camera. No drawing here.
 
 #include "look/colours.h"
+#include "state/sample.h"
 
 #include <array>
 #include <vector>
@@ -62,6 +63,14 @@ Vec3 rotateByAttitude(const Vec3& p, double roll, double pitch, double yaw);
 
 // The 70-unit cube centred on the origin, turned to the attitude.
 CubeObject sensorCube(double roll, double pitch, double yaw);
+
+// Below this turn about every axis the cube moves by less than a tenth of a
+// pixel on the canvas, so it is not drawn again.
+inline constexpr double kCubeRedrawDegrees = 0.05;
+
+// True when `now` differs from `drawn` by more than `degrees` about any axis,
+// a whole turn counting as none; an angle that is not a number always differs.
+bool attitudeTurned(const Attitude& drawn, const Attitude& now, double degrees);
 
 // Perspective projection onto the 250 × 250 canvas (y down).
 ScreenPoint project(const Vec3& p);

@@ -40,4 +40,18 @@ std::vector<ChartData> attitudePointList(const List& degrees, double odr, bool u
   return points;
 }
 
+// A point of a curve in device pixels, x growing to the right.
+struct PixelPoint {
+  double x;
+  double y;
+  friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
+};
+
+// The curve through `points` (x not decreasing) with at most two points per
+// pixel column: a column holding more keeps only its lowest and highest
+// point, in the order they came. Drawn as one line, the result covers the
+// same pixels in each column as the full curve, at a fraction of the cost
+// when many samples share a column.
+std::vector<PixelPoint> columnDecimated(const std::vector<PixelPoint>& points);
+
 }  // namespace zirn

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 
@@ -344,6 +345,95 @@ TEST(ConsolePanel, ChoosingAnotherListStartsAtItsNewestLine) {
   p.log()->verticalScrollBar()->setValue(0);
   QTest::mouseClick(p.filter(4), Qt::LeftButton);
   EXPECT_TRUE(p.log()->atBottom());
+}
+
+// Rows keep their drawn pictures while their lines stay: after the lines,
+// the list or the sideways scroll change, a panel that drew before shows
+// what a new panel drawing for the first time shows.
+void logTraffic(AppState& state, int lines) {
+  for (int i = 0; i < lines; ++i) {
+    logReceived(state.console, "[" + std::to_string(i * 7919) + std::string(300, '8') + "]\r\n");
+    logSent(state.console, "$SETODR," + std::to_string(i) + "\r\n");
+  }
+}
+
+QImage firstPicture(ConsoleFilter filter, std::initializer_list<int> batches, int scroll) {
+  Panel fresh;
+  for (int lines : batches) logTraffic(fresh.state, lines);
+  chooseConsoleFilter(fresh.state.console, filter);
+  fresh.panel.refresh();
+  fresh.log()->horizontalScrollBar()->setValue(scroll);
+  return fresh.log()->grab().toImage();
+}
+
+TEST(ConsolePanel, KeptRowPicturesFollowWhatTheRowsShow) {
+  Panel drawn;
+  logTraffic(drawn.state, 40);
+  drawn.panel.refresh();
+  const QImage before = drawn.log()->grab().toImage();
+  EXPECT_EQ(before, firstPicture(ConsoleFilter::all, {40}, 0));
+
+  chooseConsoleFilter(drawn.state.console, ConsoleFilter::sent);
+  drawn.panel.refresh();
+  EXPECT_EQ(drawn.log()->grab().toImage(), firstPicture(ConsoleFilter::sent, {40}, 0)) << "another list";
+
+  chooseConsoleFilter(drawn.state.console, ConsoleFilter::all);
+  logTraffic(drawn.state, 41);
+  drawn.panel.refresh();
+  const QImage moved = drawn.log()->grab().toImage();
+  EXPECT_NE(moved, before);
+  EXPECT_EQ(moved, firstPicture(ConsoleFilter::all, {40, 41}, 0)) << "new lines";
+
+  ASSERT_GT(drawn.log()->horizontalScrollBar()->maximum(), 37);
+  drawn.log()->horizontalScrollBar()->setValue(37);
+  const QImage scrolled = drawn.log()->grab().toImage();
+  EXPECT_NE(scrolled, moved);
+  EXPECT_EQ(scrolled, firstPicture(ConsoleFilter::all, {40, 41}, 37)) << "scrolled sideways";
+}
+
+// Rows drawn from the table of advances, one or several lines each, look as
+// the usual item drawing makes them, sizes included.
+TEST(ConsolePanel, RowsDrawnFromAdvancesMatchTheUsualItemDrawing) {
+  Panel drawn;
+  const std::string imu = "$IMU,0.101165,-0.102175,0.821959,524.65,-24.23,361.27,-0.91804,-0.30887,23.17\r\n";
+  const std::string ori = "$ORI,50.9253,-65.4207,85.6389\r\n";
+  for (int i = 0; i < 12; ++i) {
+    logReceived(drawn.state.console, imu + ori);
+    logReceived(drawn.state.console, imu + ori + ori);
+    logReceived(drawn.state.console, "[" + std::to_string(i * 7919) + std::string(300, '8') + "]\r\n");
+    logSent(drawn.state.console, "$SETODR," + std::to_string(i) + "\r\n");
+    logWarning(drawn.state.console, "Temperature 23 \xb0" "C\r\n");
+  }
+  drawn.panel.refresh();
+  ConsoleLogView* log = drawn.log();
+  const qsizetype two_lines = drawn.rows().indexOf(
+      QString::fromLatin1("M > " + imu.substr(0, imu.size() - 2) + "\n" + ori.substr(0, ori.size() - 2)));
+  ASSERT_GE(two_lines, 0);
+  // Measured on arrival: drawn from the advances.
+  EXPECT_TRUE(log->item(int(two_lines))->data(Qt::SizeHintRole).isValid());
+  const auto pictures = [&] {
+    std::vector<QImage> shown;
+    for (int scroll : {0, 53}) {
+      log->horizontalScrollBar()->setValue(scroll);
+      for (int top : {0, log->verticalScrollBar()->maximum()}) {
+        log->verticalScrollBar()->setValue(top);
+        // With the panel behind: the view itself is transparent.
+        shown.push_back(log->parentWidget()->grab(log->geometry()).toImage());
+      }
+    }
+    return shown;
+  };
+  const std::vector<QImage> fast = pictures();
+  const int width = log->horizontalScrollBar()->maximum(), height = log->verticalScrollBar()->maximum();
+
+  log->setItemDelegate(new QStyledItemDelegate(log));
+  for (int i = 0; i < log->count(); ++i) log->item(i)->setSizeHint(QSize());
+  log->doItemsLayout();
+  EXPECT_EQ(log->horizontalScrollBar()->maximum(), width);
+  EXPECT_EQ(log->verticalScrollBar()->maximum(), height);
+  const std::vector<QImage> usual = pictures();
+  ASSERT_EQ(fast.size(), usual.size());
+  for (std::size_t i = 0; i < fast.size(); ++i) EXPECT_EQ(fast[i], usual[i]) << "picture " << i;
 }
 
 TEST(ConsolePanel, TakesThePanelPlaceInTheMainWindow) {

@@ -10,11 +10,13 @@
 #include <QApplication>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -292,6 +294,44 @@ TEST_F(TheGraphArea, PanelsFollowTheirFlagsWithThePlaceholderWhenNoGraphIsShown)
   QApplication::processEvents();
   EXPECT_NEAR(area->attitudeGraph()->width(), area->measurementGraph()->width(), 1);
   EXPECT_LT(area->attitudeGraph()->x(), area->measurementGraph()->x());
+}
+
+// What the screen shows of a widget (the window's kept pixels, repainted only
+// where updates asked) next to a fresh full render of it.
+int pixelsOffFromFullRender(QWidget* window, QWidget* widget) {
+  const QImage screen = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage shown = screen.copy(QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()));
+  const QImage full = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (shown.size() != full.size()) return -1;
+  int off = 0;
+  for (int y = 0; y < full.height(); ++y)
+    for (int x = 0; x < full.width(); ++x) off += shown.pixel(x, y) != full.pixel(x, y);
+  return off;
+}
+
+TEST_F(TheGraphArea, CurvesThatMoveLeavePiecesOfTheirOldLinesNowhereOnScreen) {
+  const auto append = [&](int n, double value) {
+    for (int i = 0; i < n; ++i) {
+      for (const MeasurementSeries& s : measurementSeries()) (state.samples.*s.live).append(value);
+      for (const AttitudeLine& l : attitudeLines()) (state.samples.*l.live).append(value * 10);
+    }
+  };
+  const QList<QChartView*> views = area->findChildren<QChartView*>();
+  ASSERT_GE(views.size(), 2);
+  // Steps walking through the window, then whole curves jumping from top to bottom.
+  const std::vector<std::pair<int, double>> batches{{40, 12}, {40, -12}, {25, 6}, {300, -12}, {300, 12}, {7, -3}};
+  for (const auto& [count, value] : batches) {
+    append(count, value);
+    area->tick();
+    QTest::qWait(30);
+    int compared = 0;
+    for (QChartView* view : views) {
+      if (!view->isVisible()) continue;
+      ++compared;
+      EXPECT_EQ(pixelsOffFromFullRender(area.get(), view), 0) << view->objectName().toStdString();
+    }
+    EXPECT_GE(compared, 2);
+  }
 }
 
 // The colour of the icon's solid pixels, or 0 when there are none.

@@ -297,6 +297,29 @@ TEST(ThreeDView, RepaintsOnlyWhenWhatItShowsChanged) {
   EXPECT_EQ(textOf(view, "three_d_view_magnetometer_usage"), "Magnetometer Usage: False");
 }
 
+TEST(ThreeDView, JitterBelowTheStepUpdatesTheTextsButNotTheCube) {
+  AppState state;
+  state.samples.roll = 30, state.samples.pitch = 20, state.samples.yaw = 40;
+  ThreeDView view(state);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  QWidget* canvas = child<QWidget>(view, "three_d_view_canvas");
+  PaintCounter counter;
+  canvas->installEventFilter(&counter);
+
+  state.samples.roll = 30.01, state.samples.yaw = 39.99;
+  QTest::qWait(120);
+  EXPECT_EQ(counter.paints, 0);
+  EXPECT_EQ(textOf(view, "three_d_view_roll"), "Roll: 30.01");
+  EXPECT_EQ(textOf(view, "three_d_view_yaw"), "Yaw: 39.99");
+
+  state.samples.pitch = 20.5;
+  QTest::qWait(120);
+  EXPECT_GE(counter.paints, 1);
+  const QImage shown = canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  EXPECT_EQ(shown, renderCubeImage(30.01, 20.5, 39.99, sharedFacePictures()));
+}
+
 TEST(ThreeDView, StopsWhileHiddenAndShowsTheCurrentAttitudeWhenShownAgain) {
   AppState state;
   ThreeDView view(state);

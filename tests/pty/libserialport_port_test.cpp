@@ -7,9 +7,11 @@
 #include "task_probe.h"
 #include "virtual_tty.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <chrono>
 
 #include <algorithm>
 #include <cerrno>
@@ -257,6 +259,27 @@ TEST_F(PtyReader, DeliversChunksInOrderThenOneErrorWhenUnplugged) {
 
   reader->close();
   EXPECT_EQ(events.ends, 1);
+}
+
+// A sensor at its full rate: a packet every millisecond reaches the reader
+// in at most one hand-over per 10 ms, every byte in order.
+TEST_F(PtyReader, HandsOverAtMostOneChunkPer10Milliseconds) {
+  listen();
+  std::string sent;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 300; ++i) {
+    const std::string packet = "[" + std::to_string(i) + std::string(58, 'p') + "]";
+    device->send(packet);
+    sent += packet;
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(i + 1));
+    if (i % 20 == 0) QCoreApplication::processEvents();
+  }
+  const double elapsed_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return events.bytes.size() >= sent.size(); }, 3000));
+  EXPECT_EQ(events.bytes, sent);
+  EXPECT_LE(events.chunks, int(elapsed_ms / 10) + 3) << elapsed_ms << " ms";
+  EXPECT_GT(events.chunks, 1);
 }
 
 TEST_F(PtyReader, ClosingEndsTheStreamAndStopsTheWorker) {

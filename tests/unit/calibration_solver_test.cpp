@@ -1,6 +1,7 @@
 #include "calibration/calibration_solver.h"
 #include "calibration/calibration_steps.h"
 #include "calibration/coefficient_block.h"
+#include "calibration/ellipsoid_fit.h"
 #include "simulated_calibration_samples.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,34 @@ TEST(CalibrationSolver, TightensTheSimulatedSensorsFieldMagnitudeAtLeastFiveFold
 
   // The offset is the sensor's hard-iron offset, up to its noise.
   EXPECT_LT((solution->mag.offset.transpose() - sim::SensorHardware::hardIron()).norm(), 2.0);
+}
+
+// The loss keeps its latest evaluations; the search must end exactly where
+// it ends when every loss is worked out afresh by a new loss object.
+TEST(CalibrationSolver, KeptEvaluationsChangeNothingInTheSearch) {
+  const CalibrationSamples samples = simulatedSensorSamples(200);
+  const SampleLists lists = samples.lists();
+  const auto mag = fitEllipsoid(lists.magX, lists.magY, lists.magZ);
+  const auto acc = fitEllipsoid(lists.accX, lists.accY, lists.accZ);
+  ASSERT_TRUE(mag.ok() && acc.ok());
+  const SensorCorrections corrections{mag->offset, mag->shape, acc->offset, acc->shape};
+
+  auto kept = CalibrationLoss::create(lists, corrections);
+  ASSERT_TRUE(kept.ok());
+  const SearchResult with_kept = searchAlignment(kept.value(), {}, 200);
+  Eigen::Matrix3d last_fresh_matrix;
+  const SearchResult fresh = searchAlignment(
+      [&](const AlignmentParams& x) {
+        auto once = CalibrationLoss::create(lists, corrections);
+        const double value = once.value().loss(x);
+        last_fresh_matrix = once.value().combinedMatrix();
+        return value;
+      },
+      {}, 200);
+  EXPECT_EQ(with_kept.minimum, fresh.minimum);
+  EXPECT_EQ(with_kept.simplex, fresh.simplex);
+  EXPECT_EQ(with_kept.evaluations, fresh.evaluations);
+  EXPECT_EQ(kept.value().combinedMatrix(), last_fresh_matrix);
 }
 
 TEST(CalibrationSolver, GivesTheSameBlockEveryRunAndPacksTheStoredMatrix) {

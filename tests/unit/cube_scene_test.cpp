@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <set>
 #include <vector>
@@ -191,6 +193,25 @@ TEST(CubeScene, ThreeFacesOfATurnedCubeComeNearestLast) {
 TEST(CubeScene, EveryObjectOfTheSceneContributesItsFaces) {
   EXPECT_TRUE(visibleFaces({}).empty());
   EXPECT_EQ(visibleFaces({sensorCube(0, 0, 0), sensorCube(0, 0, 180)}).size(), 2u);
+}
+
+TEST(CubeScene, TheCubeIsDrawnAgainOnlyOnceItTurnedByMoreThanTheStep) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* what;
+    Attitude drawn, now;
+    bool turned;
+  } cases[] = {
+      {"the same attitude", {10, 20, 30}, {10, 20, 30}, false},
+      {"jitter below the step on every axis", {10, 20, 30}, {10.04, 19.96, 30.049}, false},
+      {"a roll past the step", {10, 20, 30}, {10.06, 20, 30}, true},
+      {"a pitch past the step", {10, 20, 30}, {10, 19.9, 30}, true},
+      {"a yaw past the step", {10, 20, 30}, {10, 20, 30.2}, true},
+      {"across the wrap at 180", {0, 0, 179.99}, {0, 0, -179.99}, false},
+      {"a whole turn", {0, 0, 10}, {0, 0, 370}, false},
+      {"an angle that is not a number", {0, 0, 0}, {nan, 0, 0}, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(attitudeTurned(c.drawn, c.now, kCubeRedrawDegrees), c.turned) << c.what;
 }
 
 }  // namespace

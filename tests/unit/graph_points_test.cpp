@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -186,6 +187,44 @@ TEST(MeasurementSeries, LegendOrderNamesAndGroups) {
   }
   EXPECT_EQ(table[1].colour, colours::green);
   EXPECT_EQ(table[2].colour, colours::red);
+}
+
+struct DecimationCase {
+  const char* what;
+  std::vector<PixelPoint> in;
+  std::vector<PixelPoint> out;
+};
+
+TEST(ColumnDecimated, KeepsAtMostTheLowestAndHighestPointOfEachPixelColumn) {
+  const DecimationCase cases[] = {
+      {"nothing", {}, {}},
+      {"one point a column stays as it is", {{0.5, 3}, {1.5, 4}, {2.5, 1}}, {{0.5, 3}, {1.5, 4}, {2.5, 1}}},
+      {"two points a column stay as they are", {{0, 1}, {0.9, 5}, {1, 2}, {1.2, 2}}, {{0, 1}, {0.9, 5}, {1, 2}, {1.2, 2}}},
+      {"a crowded column keeps its extremes in arrival order",
+       {{3.0, 5}, {3.2, 9}, {3.4, 7}, {3.6, 1}, {3.8, 4}, {4.1, 6}},
+       {{3.2, 9}, {3.6, 1}, {4.1, 6}}},
+      {"the low point first when it came first", {{7.1, 2}, {7.2, -3}, {7.3, 0}, {7.4, 8}}, {{7.2, -3}, {7.4, 8}}},
+      {"a flat column keeps its two ends", {{2.0, 4}, {2.3, 4}, {2.6, 4}}, {{2.0, 4}, {2.6, 4}}},
+      {"columns left of zero are columns too", {{-1.9, 1}, {-1.5, 3}, {-1.1, 2}, {-0.5, 0}}, {{-1.9, 1}, {-1.5, 3}, {-0.5, 0}}},
+  };
+  for (const DecimationCase& c : cases) EXPECT_EQ(columnDecimated(c.in), c.out) << c.what;
+}
+
+TEST(ColumnDecimated, AThousandSamplesOverAHundredColumnsKeepEveryColumnsRange) {
+  std::vector<PixelPoint> in;
+  for (int i = 0; i < 1000; ++i) in.push_back({i / 10.0, std::sin(i * 0.37) * 50});
+  const std::vector<PixelPoint> out = columnDecimated(in);
+  ASSERT_LE(out.size(), 200u);
+  for (int column = 0; column < 100; ++column) {
+    double low = 1e9, high = -1e9, kept_low = 1e9, kept_high = -1e9;
+    for (const PixelPoint& p : in)
+      if (std::floor(p.x) == column) low = std::min(low, p.y), high = std::max(high, p.y);
+    for (const PixelPoint& p : out)
+      if (std::floor(p.x) == column) kept_low = std::min(kept_low, p.y), kept_high = std::max(kept_high, p.y);
+    EXPECT_EQ(kept_low, low) << column;
+    EXPECT_EQ(kept_high, high) << column;
+  }
+  EXPECT_TRUE(std::is_sorted(out.begin(), out.end(), [](const PixelPoint& a, const PixelPoint& b) { return a.x < b.x; }));
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include "state/rolling_list.h"
 
 #include <gtest/gtest.h>
+#include <vector>
+#include <string>
+#include <random>
+#include <charconv>
 
 #include <cmath>
 #include <limits>
@@ -98,6 +102,52 @@ TEST(RoundToDecimals, HalfwayAwayFromZeroOnTheExactDouble) {
   for (const auto& c : cases)
     EXPECT_EQ(roundToDecimals(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;
   EXPECT_TRUE(std::isnan(roundToDecimals(std::nan(""), 2)));
+}
+
+// The exact decimal expansion of the double, rounded half away from zero by
+// hand and read back: what rounding to n decimals means.
+double roundedFromExactDigits(double value, int decimals) {
+  std::vector<char> buf(1500);
+  const auto end = std::to_chars(buf.data(), buf.data() + buf.size(), std::abs(value), std::chars_format::fixed, 1100).ptr;
+  std::string digits(buf.data(), end);
+  const std::size_t point = digits.find('.');
+  std::string kept = digits.substr(0, point + 1 + std::size_t(decimals));
+  const std::string rest = digits.substr(point + 1 + std::size_t(decimals));
+  if (!rest.empty() && rest[0] >= '5') {
+    int i = int(kept.size()) - 1;
+    for (; i >= 0; --i) {
+      char& c = kept[std::size_t(i)];
+      if (c == '.') continue;
+      if (c == '9') {
+        c = '0';
+      } else {
+        ++c;
+        break;
+      }
+    }
+    if (i < 0) kept = "1" + kept;
+  }
+  double out = 0;
+  std::from_chars(kept.data(), kept.data() + kept.size(), out);
+  return std::copysign(out, value);
+}
+
+TEST(RoundToDecimals, AgreesWithTheExactDecimalDigitsOnSensorLikeValuesAndTies) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> spread(-5000.0, 5000.0);
+  std::uniform_int_distribution<int> units(-40000000, 40000000);
+  for (int i = 0; i < 20000; ++i) {
+    for (int decimals : {0, 3, 4}) {
+      const double anywhere = spread(random);
+      // Sensor floats widened to double, and exact and near ties.
+      const double sensor = double(float(anywhere));
+      const double tie = (units(random) + 0.5) / 16.0;
+      const double near_tie = std::nextafter(units(random) / 1e4 + 0.00005, 0.0);
+      for (double v : {anywhere, sensor, tie, near_tie, -tie})
+        ASSERT_EQ(roundToDecimals(v, decimals), roundedFromExactDigits(v, decimals)) << std::hexfloat << v << " to "
+                                                                                      << decimals;
+    }
+  }
 }
 
 TEST(NumberParsing, AcceptsSurroundingBlanksAndRejectsTrailingText) {

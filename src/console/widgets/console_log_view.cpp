@@ -2,66 +2,161 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QImage>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <unordered_map>
 
 namespace zirn {
 
-namespace {
 
-// Draws a line of printable ASCII from a table of character advances, and
+// Draws a row of printable ASCII from a table of character advances, and
 // only the part of it inside the viewport: at the sensor's full rate the
 // lines run to thousands of characters and change every refresh, and a full
 // text layout of each would cost more than everything else the application
-// does. Other lines take the usual way.
+// does. A row may hold several such lines (a text sample of two outputs);
+// other rows take the usual way.
+//
+// A row's size is measured once, when its line arrives, and kept as the
+// row's size hint, so laying the rows out again costs nothing per
+// character. The part of a row on screen is drawn once and kept while the
+// row and the horizontal scroll stay.
 class ConsoleLineDelegate : public QStyledItemDelegate {
  public:
   explicit ConsoleLineDelegate(QListWidget* view) : QStyledItemDelegate(view), view_(view) {}
 
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const QString text = index.data(Qt::DisplayRole).toString();
+  // The size of a row showing `text`; invalid for text drawn the usual way.
+  QSize rowSize(const QStyleOptionViewItem& option, const QString& text) const {
     prepare(option);
     // Measured and checked in one pass: the lines are long.
-    double width = 0;
+    double width = 0, widest = 0;
+    int lines = 1;
     for (QChar c : text) {
-      if (!plainAscii(c)) return QStyledItemDelegate::sizeHint(option, index);
+      if (c == QLatin1Char('\n')) {
+        widest = std::max(widest, width);
+        width = 0;
+        ++lines;
+        continue;
+      }
+      if (!plainAscii(c)) return {};
       width += advance_[c.unicode()];
     }
-    return {int(std::ceil(width)) + 2 * margin_, height_};
+    widest = std::max(widest, width);
+    return {int(std::ceil(widest)) + 2 * margin_, rowHeight(option, lines)};
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (const QVariant kept = index.data(Qt::SizeHintRole); kept.isValid()) return kept.toSize();
+    const QSize size = rowSize(option, index.data(Qt::DisplayRole).toString());
+    return size.isValid() ? size : QStyledItemDelegate::sizeHint(option, index);
   }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QString text = index.data(Qt::DisplayRole).toString();
-    if (!plainAscii(text)) return QStyledItemDelegate::paint(painter, option, index);
+    // A row measured on arrival is plain text.
+    if (!index.data(Qt::SizeHintRole).isValid() && !plainAscii(text))
+      return QStyledItemDelegate::paint(painter, option, index);
     prepare(option);
     const double left = option.rect.left() + margin_;
     const QRect visible = view_->viewport()->rect();
-    // First and one past the last character that reach into the viewport.
-    qsizetype first = 0;
-    double x = left;
-    while (first < text.size() && x + advance_[text[first].unicode()] < visible.left())
-      x += advance_[text[first++].unicode()];
-    qsizetype last = first;
-    double end = x;
-    while (last < text.size() && end <= visible.right()) end += advance_[text[last++].unicode()];
-    if (first == last) return;
-    const QFontMetricsF metrics(option.font);
-    const double baseline = option.rect.top() + (option.rect.height() - metrics.height()) / 2 + metrics.ascent();
-    painter->save();
-    painter->setFont(option.font);
-    painter->setPen(option.palette.color(QPalette::Text));
-    painter->drawText(QPointF(x, baseline), text.mid(first, last - first));
-    painter->restore();
+    // Per line, the first and one past the last character that reach into the viewport.
+    std::vector<Span> spans;
+    qsizetype start = 0;
+    int line_count = 0;
+    double x = std::numeric_limits<double>::max(), end = std::numeric_limits<double>::lowest();
+    while (start <= text.size()) {
+      qsizetype stop = text.indexOf(QLatin1Char('\n'), start);
+      if (stop < 0) stop = text.size();
+      Span span{start, start, left, line_count++};
+      while (span.first < stop && span.x + advance_[text[span.first].unicode()] < visible.left())
+        span.x += advance_[text[span.first++].unicode()];
+      span.last = span.first;
+      double line_end = span.x;
+      while (span.last < stop && line_end <= visible.right()) line_end += advance_[text[span.last++].unicode()];
+      if (span.first != span.last) {
+        x = std::min(x, span.x);
+        end = std::max(end, line_end);
+        spans.push_back(span);
+      }
+      start = stop + 1;
+    }
+    if (spans.empty()) return;
+    // The lines as one block centred in the row on whole pixels, as the usual drawing places them.
+    const int top = (option.rect.height() - int(std::lround(line_count * line_height_))) / 2;
+    for (Span& span : spans) span.baseline = top + span.line * line_height_ + ascent_;
+    const QColor ink = option.palette.color(QPalette::Text);
+    // The panel behind the transparent view is one flat colour: a row drawn
+    // once onto it is blitted while it stays, instead of blending each glyph
+    // of some hundred characters on every refresh.
+    const QWidget* behind = view_->parentWidget();
+    if (!behind || !behind->autoFillBackground()) {
+      painter->save();
+      painter->setFont(option.font);
+      painter->setPen(ink);
+      for (const Span& span : spans)
+        painter->drawText(QPointF(span.x, option.rect.top() + span.baseline), text.mid(span.first, span.last - span.first));
+      painter->restore();
+      return;
+    }
+    const QColor paper = behind->palette().color(behind->backgroundRole());
+    const double left_px = std::floor(x);
+    for (Span& span : spans) span.x -= left_px;
+    const QImage& image = shownPart(text, spans, end - left_px, option.rect.height(), ink, paper,
+                                    painter->device()->devicePixelRatio());
+    painter->drawImage(QPointF(left_px, option.rect.top()), image);
   }
 
  private:
+  // Characters first to last of one line of a row, the first drawn at x.
+  struct Span {
+    qsizetype first = 0;
+    qsizetype last = 0;
+    double x = 0;
+    int line = 0;
+    double baseline = 0;
+    bool operator==(const Span&) const = default;
+  };
+
   static bool plainAscii(QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; }
   static bool plainAscii(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return plainAscii(c); });
+  }
+
+  // The spans of `text` drawn on `paper` into an image `width` wide. A row's
+  // text is shared with its item, so its address names it for as long as
+  // the entry holds it.
+  const QImage& shownPart(const QString& text, const std::vector<Span>& spans, double width, int height,
+                          const QColor& ink, const QColor& paper, qreal ratio) const {
+    ++paints_;
+    Shown& shown = shown_[text.constData()];
+    if (shown.text.constData() != text.constData() || shown.text.size() != text.size() || shown.spans != spans ||
+        shown.image.height() != int(height * ratio) || shown.ink != ink || shown.paper != paper ||
+        shown.image.devicePixelRatio() != ratio) {
+      shown.text = text;
+      shown.spans = spans;
+      shown.ink = ink;
+      shown.paper = paper;
+      shown.image = QImage(int(std::ceil(width * ratio)) + 1, int(height * ratio), QImage::Format_RGB32);
+      shown.image.setDevicePixelRatio(ratio);
+      shown.image.fill(paper);
+      QPainter row(&shown.image);
+      row.setFont(font_);
+      row.setPen(ink);
+      for (const Span& span : spans)
+        row.drawText(QPointF(span.x, span.baseline), text.mid(span.first, span.last - span.first));
+    }
+    shown.painted = paints_;
+    // Rows that left the view hand their text and image back.
+    if (shown_.size() > kKeptRows) {
+      for (auto it = shown_.begin(); it != shown_.end();)
+        it = paints_ - it->second.painted > kKeptRows ? shown_.erase(it) : std::next(it);
+    }
+    return shown.image;
   }
 
   // The advances, row height and text margin the usual drawing gives, for the view's font.
@@ -69,7 +164,10 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
     if (prepared_ && option.font == font_) return;
     prepared_ = true;
     font_ = option.font;
+    shown_.clear();
     const QFontMetricsF metrics(font_);
+    line_height_ = metrics.height();
+    ascent_ = metrics.ascent();
     for (char16_t c = 0x20; c < 0x7f; ++c) advance_[c] = metrics.horizontalAdvance(QChar(c));
     QStyleOptionViewItem sample = option;
     sample.text = QStringLiteral("0");
@@ -77,17 +175,46 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
     const QWidget* widget = view_;
     height_ = widget->style()->sizeFromContents(QStyle::CT_ItemViewItem, &sample, QSize(), widget).height();
     margin_ = widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    heights_.clear();
   }
 
+  // The height the usual drawing gives a row of that many lines.
+  int rowHeight(const QStyleOptionViewItem& option, int lines) const {
+    if (lines == 1) return height_;
+    if (const auto known = heights_.find(lines); known != heights_.end()) return known->second;
+    QStyleOptionViewItem sample = option;
+    sample.text = QStringLiteral("0");
+    // Item text shows its line feeds as line separators.
+    for (int i = 1; i < lines; ++i) sample.text += QChar(QChar::LineSeparator) + QStringLiteral("0");
+    sample.features |= QStyleOptionViewItem::HasDisplay;
+    const int height = view_->style()->sizeFromContents(QStyle::CT_ItemViewItem, &sample, QSize(), view_).height();
+    return heights_[lines] = height;
+  }
+
+  struct Shown {
+    QString text;
+    std::vector<Span> spans;
+    QColor ink;
+    QColor paper;
+    QImage image;
+    std::uint64_t painted = 0;
+  };
+  // Row pictures painted within the last this many row paints stay: about
+  // two refreshes of a full view, some 6 MB at most.
+  static constexpr std::size_t kKeptRows = 64;
+
   QListWidget* view_;
+  mutable std::unordered_map<const QChar*, Shown> shown_;
+  mutable std::uint64_t paints_ = 0;
+  mutable double line_height_ = 0;
+  mutable double ascent_ = 0;
   mutable bool prepared_ = false;
   mutable QFont font_;
   mutable std::array<double, 0x80> advance_{};
   mutable int height_ = 0;
+  mutable std::unordered_map<int, int> heights_;  // by line count, beyond one
   mutable int margin_ = 0;
 };
-
-}  // namespace
 
 ConsoleLogView::ConsoleLogView(QWidget* parent) : QListWidget(parent) {
   setObjectName("console_log_view");
@@ -104,7 +231,8 @@ ConsoleLogView::ConsoleLogView(QWidget* parent) : QListWidget(parent) {
   // The grey of the panel shows through; only the text is drawn.
   setStyleSheet("QListWidget { background: transparent; color: black; }");
   viewport()->setAutoFillBackground(false);
-  setItemDelegate(new ConsoleLineDelegate(this));
+  delegate_ = new ConsoleLineDelegate(this);
+  setItemDelegate(delegate_);
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { following_ = atBottom(); });
 }
 
@@ -136,14 +264,21 @@ void ConsoleLogView::showLines(const std::vector<QString>& lines, const std::vec
   }
   const int wanted = int(lines.size());
   while (count() > wanted) delete takeItem(count() - 1);
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
   for (int i = 0; i < wanted; ++i) {
     const QString& text = lines[std::size_t(i)];
     if (i < count()) {
       // Within one list a key always names the same line.
       const bool same_line = !jump_to_bottom && std::size_t(i) < keys_.size() && keys_[std::size_t(i)] == keys[std::size_t(i)];
-      if (!same_line && item(i)->text() != text) item(i)->setText(text);
+      if (!same_line && item(i)->text() != text) {
+        item(i)->setText(text);
+        item(i)->setSizeHint(delegate_->rowSize(option, text));
+      }
     } else {
-      addItem(text);
+      auto* row = new QListWidgetItem(text);
+      row->setSizeHint(delegate_->rowSize(option, text));
+      addItem(row);
     }
   }
   keys_ = keys;

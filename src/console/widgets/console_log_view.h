@@ -7,6 +7,8 @@
 
 namespace zirn {
 
+class ConsoleLineDelegate;
+
 // The console lines, one row each, stacked from the bottom so the newest
 // line sits at the bottom edge. It follows new lines while scrolled to the
 // bottom; a reader who scrolled up keeps the same lines in view.
@@ -26,6 +28,7 @@ class ConsoleLogView : public QListWidget {
   void updateGeometries() override;
 
  private:
+  ConsoleLineDelegate* delegate_ = nullptr;
   std::vector<std::uint64_t> keys_;
   int top_padding_ = 0;
   // Scrolled to the newest line; stays so when a resize moves the bottom.

@@ -7,6 +7,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QFontMetricsF>
+#include <QGraphicsItem>
 #include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 
 namespace zirn {
 
@@ -236,6 +239,102 @@ void GraphHeader::refresh(Colour play_colour, Colour pause_colour) {
   }
 }
 
+// Draws the chart's curves in place of the chart component's own line items:
+// those build and stroke an outline of every curve on each new set of points
+// (for hit tests this chart never makes), which cost more than all the rest
+// of a graph tick. Each curve is one aliased polyline of at most two points
+// per pixel column, in the series' pen, clipped to the plot area and stacked
+// above the grid like the component's lines.
+class CurveLayer : public QGraphicsItem {
+ public:
+  explicit CurveLayer(QChart* chart) : QGraphicsItem(chart) { setZValue(kSeriesZ); }
+
+  void add(const SeriesFeed* feed) { feeds_.push_back(feed); }
+
+  void setPlotArea(const QRectF& area) {
+    prepareGeometryChange();
+    area_ = area;
+  }
+
+  QRectF boundingRect() const override { return area_.adjusted(-2, -2, 2, 2); }
+
+  // One curve got new points: only where it was and where it goes is drawn again.
+  void curveChanged(const SeriesFeed* feed) {
+    const auto drawn = drawn_bounds_.find(feed);
+    QRectF dirty = bounds(feed);
+    if (drawn != drawn_bounds_.end()) dirty |= drawn->second;
+    if (!dirty.isEmpty()) update(dirty);
+  }
+
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+    if (area_.isEmpty()) return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setClipRect(clipRect());
+    for (const SeriesFeed* feed : feeds_) {
+      drawn_bounds_[feed] = QRectF();
+      if (!pixelPoints(feed)) continue;
+      drawn_bounds_[feed] = boundsOf(feed);
+      const std::vector<PixelPoint> kept = columnDecimated(pixels_);
+      polyline_.resize(qsizetype(kept.size()));
+      for (std::size_t i = 0; i < kept.size(); ++i) polyline_[qsizetype(i)] = QPointF(kept[i].x, kept[i].y);
+      painter->setPen(feed->series()->pen());
+      painter->drawPolyline(polyline_.constData(), int(polyline_.size()));
+    }
+    painter->restore();
+  }
+
+ private:
+  // Where the chart component puts its series, above grid and axes.
+  static constexpr double kSeriesZ = 4;
+
+  // The curve's points on the plot area into pixels_; false when nothing is drawn.
+  bool pixelPoints(const SeriesFeed* feed) {
+    pixels_.clear();
+    if (area_.isEmpty() || !feed->shown() || feed->points().size() < 2) return false;
+    const double x_span = feed->xAxis().max() - feed->xAxis().min();
+    const double y_span = feed->yAxis().max() - feed->yAxis().min();
+    if (!(x_span > 0) || !(y_span > 0)) return false;
+    const double x_scale = area_.width() / x_span, y_scale = area_.height() / y_span;
+    for (const ChartData& p : feed->points())
+      pixels_.push_back({area_.left() + (p.x - feed->xAxis().min()) * x_scale,
+                         area_.bottom() - (p.y - feed->yAxis().min()) * y_scale});
+    return true;
+  }
+
+  // What the curve in pixels_ covers, with its pen, inside the drawn area.
+  QRectF boundsOf(const SeriesFeed* feed) const {
+    if (pixels_.empty()) return {};
+    double left = pixels_.front().x, right = left, top = pixels_.front().y, bottom = top;
+    for (const PixelPoint& p : pixels_) {
+      left = std::min(left, p.x), right = std::max(right, p.x);
+      top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+    }
+    if (!std::isfinite(left + right + top + bottom)) return boundingRect();
+    const double margin = feed->series()->pen().widthF() + 2;
+    return QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-margin, -margin, margin, margin) &
+           boundingRect();
+  }
+
+  QRectF bounds(const SeriesFeed* feed) {
+    return pixelPoints(feed) ? boundsOf(feed) : QRectF();
+  }
+
+  // The plot area, grown by up to half a pixel so that lines along its edges
+  // still show, as the component clips its lines.
+  QRectF clipRect() const {
+    const double x1 = area_.left() - std::floor(area_.left()), y1 = area_.top() - std::floor(area_.top());
+    const double x2 = (area_.width() + 0.5) - std::floor(area_.width() + 0.5);
+    const double y2 = (area_.height() + 0.5) - std::floor(area_.height() + 0.5);
+    return area_.adjusted(-x1, -y1, std::max(x1, x2), std::max(y1, y2));
+  }
+
+  std::vector<const SeriesFeed*> feeds_;
+  std::map<const SeriesFeed*, QRectF> drawn_bounds_;  // where each curve was drawn last
+  QRectF area_;
+  std::vector<PixelPoint> pixels_;
+  QList<QPointF> polyline_;
+};
 
 AxisBinding::AxisBinding(QChart* chart, Qt::Alignment side)
     : chart_(chart),
@@ -245,6 +344,9 @@ AxisBinding::AxisBinding(QChart* chart, Qt::Alignment side)
   styleAxis(axis_);
   chart->addAxis(axis_, side);
 }
+
+double AxisBinding::min() const { return axis_->min(); }
+double AxisBinding::max() const { return axis_->max(); }
 
 void AxisBinding::setPlotArea(const QRectF& plot_area) {
   plot_area_ = plot_area;
@@ -330,17 +432,23 @@ void AxisBinding::relabel() {
   placeDrawnLabels();
 }
 
-SeriesFeed::SeriesFeed(QChart* chart, const QString& name, Colour colour, int width, QAbstractAxis* x_axis,
-                       QAbstractAxis* y_axis)
-    : chart_(chart), series_(new QLineSeries(chart)) {
+SeriesFeed::SeriesFeed(QChart* chart, CurveLayer* layer, const QString& name, Colour colour, int width,
+                       AxisBinding& x_axis, AxisBinding& y_axis)
+    : chart_(chart), layer_(layer), series_(new QLineSeries(chart)), x_(x_axis), y_(y_axis) {
   series_->setName(name);
   series_->setPen(QPen(qcolour(colour), width));
   series_->setPointsVisible(false);
   series_->setPointLabelsVisible(false);
   series_->setUseOpenGL(false);
   chart->addSeries(series_);
-  series_->attachAxis(x_axis);
-  series_->attachAxis(y_axis);
+  series_->attachAxis(x_axis.axis());
+  series_->attachAxis(y_axis.axis());
+  // The layer draws the curve: the component's line item neither rebuilds
+  // on new points nor shows (it still follows range and size changes, which
+  // are rare). Only the component's own receivers are connected this early.
+  QObject::disconnect(series_, &QXYSeries::pointsReplaced, nullptr, nullptr);
+  series_->setOpacity(0);
+  layer_->add(this);
   updateLegend();
 }
 
@@ -349,6 +457,7 @@ void SeriesFeed::setShown(bool shown) {
   shown_ = shown;
   series_->setVisible(shown);
   updateLegend();
+  layer_->update();
 }
 
 bool SeriesFeed::show(const std::vector<ChartData>& points) {
@@ -360,6 +469,7 @@ bool SeriesFeed::show(const std::vector<ChartData>& points) {
   list.reserve(static_cast<qsizetype>(points.size()));
   for (const ChartData& p : points) list.append(QPointF(p.x, p.y));
   series_->replace(list);
+  layer_->curveChanged(this);
   return true;
 }
 
@@ -370,8 +480,9 @@ void SeriesFeed::updateLegend() {
 }
 
 GraphChart::GraphChart(const QString& name, QWidget* parent)
-    : chart_(graphChart()), view_(graphView(chart_, name, parent)) {
+    : chart_(graphChart()), view_(graphView(chart_, name, parent)), curves_(new CurveLayer(chart_)) {
   QObject::connect(chart_, &QChart::plotAreaChanged, view_, [this](const QRectF& area) {
+    curves_->setPlotArea(area);
     for (const auto& axis : axes_) axis->setPlotArea(area);
   });
 }
@@ -380,11 +491,12 @@ GraphChart::~GraphChart() { QObject::disconnect(chart_, nullptr, view_, nullptr)
 
 AxisBinding& GraphChart::addAxis(Qt::Alignment side) {
   axes_.push_back(std::make_unique<AxisBinding>(chart_, side));
+  QObject::connect(axes_.back()->axis(), &QValueAxis::rangeChanged, view_, [this] { curves_->update(); });
   return *axes_.back();
 }
 
 SeriesFeed& GraphChart::addSeries(const QString& name, Colour colour, int width, AxisBinding& x, AxisBinding& y) {
-  series_.push_back(std::make_unique<SeriesFeed>(chart_, name, colour, width, x.axis(), y.axis()));
+  series_.push_back(std::make_unique<SeriesFeed>(chart_, curves_, name, colour, width, x, y));
   return *series_.back();
 }
 

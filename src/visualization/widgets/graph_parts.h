@@ -105,6 +105,9 @@ class AxisBinding {
  public:
   AxisBinding(QChart* chart, Qt::Alignment side);
   QCategoryAxis* axis() const { return axis_; }
+  // The range the axis shows.
+  double min() const;
+  double max() const;
   void apply(const AxisSettings& wanted);
   // The plot area changed size: the labels may need to thin out.
   void setLength(double length_px);
@@ -130,22 +133,32 @@ class AxisBinding {
   std::vector<AxisLabel> labels_;
 };
 
+class CurveLayer;
+
 // One line series; replaces its points only when they differ from the last.
-// The legend lists it only while it is shown and has a point.
+// The legend lists it only while it is shown and has a point. The series
+// holds the points, names the curve in the legend and carries its pen; the
+// chart's layer of curves draws it.
 class SeriesFeed {
  public:
-  SeriesFeed(QChart* chart, const QString& name, Colour colour, int width, QAbstractAxis* x_axis,
-             QAbstractAxis* y_axis);
+  SeriesFeed(QChart* chart, CurveLayer* layer, const QString& name, Colour colour, int width, AxisBinding& x_axis,
+             AxisBinding& y_axis);
   void setShown(bool shown);
   bool shown() const { return shown_; }
   // True when the series was given new points.
   bool show(const std::vector<ChartData>& points);
   QLineSeries* series() const { return series_; }
+  const std::vector<ChartData>& points() const { return points_; }
+  const AxisBinding& xAxis() const { return x_; }
+  const AxisBinding& yAxis() const { return y_; }
 
  private:
   void updateLegend();
   QChart* chart_;
+  CurveLayer* layer_;
   QLineSeries* series_;
+  const AxisBinding& x_;
+  const AxisBinding& y_;
   bool shown_ = true;
   std::vector<ChartData> points_;
 };
@@ -164,6 +177,7 @@ class GraphChart {
  private:
   QChart* chart_;
   QChartView* view_;
+  CurveLayer* curves_;
   std::vector<std::unique_ptr<AxisBinding>> axes_;
   std::vector<std::unique_ptr<SeriesFeed>> series_;
 };

@@ -115,9 +115,6 @@ void ThreeDView::refresh() {
   // Until the pictures are read every tick tries again, changed or not.
   if (shown_ == now && scene_.pictures_decoded) return;
 
-  const FacePictures* pictures = sharedFacePictures();
-  scene_ = Scene{{sensorCube(now.roll, now.pitch, now.yaw)}, pictures != nullptr};
-
   setTextIfChanged(roll_, "Roll: " + numberText(now.roll));
   setTextIfChanged(pitch_, "Pitch: " + numberText(now.pitch));
   setTextIfChanged(yaw_, "Yaw: " + numberText(now.yaw));
@@ -125,7 +122,19 @@ void ThreeDView::refresh() {
   setTextIfChanged(output_types_, "Output Data Type: " + now.output_types);
   setTextIfChanged(speed_type_, "Output Speed Type: " + now.speed_type);
   setTextIfChanged(mag_usage_, "Magnetometer Usage: " + now.mag_usage);
-  canvas_->update();
+
+  // The cube is built and drawn again only once it turned visibly (or the
+  // rest of the panel changed): a sensor at rest still jitters by
+  // hundredths of a degree from sample to sample.
+  const Attitude attitude{now.roll, now.pitch, now.yaw};
+  const bool settings_changed = !shown_ || shown_->odr != now.odr || shown_->output_types != now.output_types ||
+                                shown_->speed_type != now.speed_type || shown_->mag_usage != now.mag_usage;
+  if (settings_changed || !scene_.pictures_decoded || attitudeTurned(drawn_, attitude, kCubeRedrawDegrees)) {
+    const FacePictures* pictures = sharedFacePictures();
+    scene_ = Scene{{sensorCube(now.roll, now.pitch, now.yaw)}, pictures != nullptr};
+    drawn_ = attitude;
+    canvas_->update();
+  }
   shown_ = std::move(now);
 }
 

@@ -53,6 +53,7 @@ class ThreeDView : public QWidget {
   QLabel* speed_type_ = nullptr;
   QLabel* mag_usage_ = nullptr;
   std::optional<Shown> shown_;
+  Attitude drawn_;  // the attitude of the cube in scene_
   Scene scene_;
 };
 
