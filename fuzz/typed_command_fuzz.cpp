@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.settings.odr = state.settings.odr_selected;
   const std::string text = input.ConsumeRemainingBytesAsString();
 
-  const zirn::TypedCommandOutcome outcome = zirn::interpretTypedCommand(text, state, port_open);
+  const zirn::TypedCommandOutcome outcome = zirn::interpretTypedCommand(text, state.settings, port_open);
   if (!port_open) {
     FUZZ_CHECK(outcome == zirn::TypedCommandOutcome{});
     return 0;

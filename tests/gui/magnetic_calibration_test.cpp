@@ -151,28 +151,28 @@ TEST_F(MagneticCalibrationRun, ACompleteRunSendsTheSolvedBlockAndAsksToReconnect
 
   std::vector<std::string> expected = kReconfiguration;
   expected.push_back(kGo);
-  const QByteArray block = state.calibration.mag_accel_calibration_uint8_list;
+  const QByteArray block = state.calibration.coefficient_block;
   ASSERT_EQ(block.size(), 48);
   for (const std::string& w : sendingWrites(block)) expected.push_back(w);
   EXPECT_EQ(port->writes(), expected);
 
   // Every line was joined across the reads: 500 samples, the first and last as sent.
-  ASSERT_EQ(state.calibration.magX_matlab.size(), 500u);
-  EXPECT_EQ(state.calibration.accZ_matlab.size(), 500u);
-  EXPECT_EQ(state.calibration.magX_matlab.front(), *parseReal(numberText(samples.magX.front())));
-  EXPECT_EQ(state.calibration.accZ_matlab.back(), *parseReal(numberText(samples.accZ.back())));
-  EXPECT_EQ(state.samples.acc_z, state.calibration.accZ_matlab.back());
+  ASSERT_EQ(state.calibration.collected_mag_x.size(), 500u);
+  EXPECT_EQ(state.calibration.collected_acc_z.size(), 500u);
+  EXPECT_EQ(state.calibration.collected_mag_x.front(), *parseReal(numberText(samples.magX.front())));
+  EXPECT_EQ(state.calibration.collected_acc_z.back(), *parseReal(numberText(samples.accZ.back())));
+  EXPECT_EQ(state.samples.acc_z, state.calibration.collected_acc_z.back());
   EXPECT_EQ(state.samples.temperature, 24.5);
 
   // The block is the solver's answer for those samples, packed from the state.
-  const CalibrationSamples read_back{state.calibration.magX_matlab, state.calibration.magY_matlab, state.calibration.magZ_matlab,
-                                     state.calibration.accX_matlab, state.calibration.accY_matlab, state.calibration.accZ_matlab};
+  const CalibrationSamples read_back{state.calibration.collected_mag_x, state.calibration.collected_mag_y, state.calibration.collected_mag_z,
+                                     state.calibration.collected_acc_x, state.calibration.collected_acc_y, state.calibration.collected_acc_z};
   const auto solution = solveCalibration(read_back.lists());
   ASSERT_TRUE(solution.ok()) << solution.error();
   EXPECT_EQ(block, solution->block);
-  EXPECT_EQ(block, packCoefficientBlock(state.calibration.Mm_Rx_Ry_Rz_matlab, state.calibration.om_matlab).value());
-  EXPECT_EQ(state.calibration.Mm_matlab.rows(), 3);
-  EXPECT_EQ(state.calibration.oa_matlab.cols(), 3);
+  EXPECT_EQ(block, packCoefficientBlock(state.calibration.mag_aligned_matrix, state.calibration.mag_offset).value());
+  EXPECT_EQ(state.calibration.mag_matrix.rows(), 3);
+  EXPECT_EQ(state.calibration.acc_offset.cols(), 3);
 
   // Reads: 600 bytes within 100 ms for the replies, within 10 ms while collecting.
   const auto requests = port->read_requests;
@@ -278,7 +278,7 @@ TEST_F(MagneticCalibrationRun, ASilentSensorEndsInTheFailureDialogWithNothingWri
   ASSERT_NE(failed, nullptr);
   EXPECT_EQ(testing::openDialog(window, "magnetic_calibration_progress_dialog"), nullptr);
   EXPECT_EQ(message(*failed), "Calibration failed: not enough valid sensor data was collected. Please try again.");
-  EXPECT_LT(state.calibration.magX_matlab.size(), 1u);
+  EXPECT_LT(state.calibration.collected_mag_x.size(), 1u);
   pressOk(*failed);
   ASSERT_TRUE(finished());
   EXPECT_EQ(writesAfterGo(), std::vector<std::string>{});
@@ -305,7 +305,7 @@ TEST_F(MagneticCalibrationRun, ASolverThatCannotFinishWritesNothingAndSaysSo) {
     QDialog* failed = waitForDialog(kCalibrationFailedDialog, 30000);
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(testing::openDialog(window, "magnetic_calibration_progress_dialog"), nullptr);
-    EXPECT_EQ(state.calibration.magX_matlab.size(), 500u);
+    EXPECT_EQ(state.calibration.collected_mag_x.size(), 500u);
     EXPECT_EQ(writesAfterGo(), std::vector<std::string>{});
     pressOk(*failed);
     ASSERT_TRUE(finished());

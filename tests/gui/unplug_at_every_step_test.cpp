@@ -201,7 +201,7 @@ const Step kSteps[] = {
     {"MagneticRate", Start::Connected, startMagnetic, "$SETODR,64,64"},
     {"MagneticUse", Start::Connected, startMagnetic, "$SETMAGUSE,1"},
     {"MagneticCollection", Start::Connected, startMagnetic, "$GO",
-     [](UnplugAtEveryStep& t) { return t.state.calibration.magX_matlab.size() >= 10; }},
+     [](UnplugAtEveryStep& t) { return t.state.calibration.collected_mag_x.size() >= 10; }},
     {"MagneticSending", Start::Connected, startMagnetic, "$SETCALIBCOEFF"},
     // The gyroscope check, the accelerometer parameters, the factory reset.
     {"GyroscopeCalibrate", Start::Connected, checkGyroscope, "$GYCAL"},
