@@ -3,12 +3,13 @@
 // choose SIM1, GO, then three windows of streaming, each reported with its
 // per-thread CPU, followed by the median of the three and the memory held.
 //
-//   xvfb-run -s "-screen 0 1920x1080x24" build/bench/zirn_streaming_cpu [panels] [seconds] [speed]
+//   xvfb-run -s "-screen 0 1920x1080x24" build/bench/zirn_streaming_cpu [panels] [seconds] [speed] [log]
 //
 // panels: any of "a" (attitude graph), "m" (measurement graphs), "3" (3D
 // view), or "none"; default "am3". seconds: the length of one window,
 // default 20. speed: "high" (1024 Hz binary, the default) or "low" (51 Hz
-// text lines). The virtual sensor runs in-process, but a real sensor costs
+// text lines). log: "log" writes every sample to a CSV log in a temporary
+// folder while measuring, "nolog" (the default) does not. The virtual sensor runs in-process, but a real sensor costs
 // the application nothing, so its threads are reported apart from the
 // application's.
 #include "app/main_window.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <unistd.h>
 
@@ -99,7 +101,7 @@ void showPanel(QWidget& window, const char* button, const bool& shown, bool want
   }
 }
 
-bool run(const std::string& panels, int seconds, bool low_speed) {
+bool run(const std::string& panels, int seconds, bool low_speed, bool logging) {
   zirn::sim::SensorOptions sensor;
   sensor.rate_hz = low_speed ? 51 : 1024;
   sensor.high_speed = !low_speed;
@@ -107,6 +109,8 @@ bool run(const std::string& panels, int seconds, bool low_speed) {
   zirn::DeviceSession session(std::make_shared<zirn::sim::SimulatedPortSystem>(
       std::vector<zirn::sim::SimulatedSensor>{{"SIM1", sensor}}));
   zirn::AppState& state = session.state;
+  QTemporaryDir log_root;
+  state.app.log_folder = log_root.path().toStdString();
   zirn::MainWindow window(session);
   window.resize(1920, 1080);
   window.show();
@@ -115,6 +119,7 @@ bool run(const std::string& panels, int seconds, bool low_speed) {
   if (!zirn::testing::choosePort(window, "ZIRN-Motion-T16 (SIM1)")) return fail("choosing SIM1");
   if (!QTest::qWaitFor([&] { return state.console.all.back() == zirn::testing::kConnectedLine; }, 10000))
     return fail("connecting");
+  if (logging) QTest::mouseClick(zirn::testing::button(window, "start_logging_button"), Qt::LeftButton);
   QTest::mouseClick(zirn::testing::button(window, "GO_button"), Qt::LeftButton);
   showPanel(window, "show_attitude_graph_button", state.view.show_attitude_graph, panels.find('a') != std::string::npos);
   showPanel(window, "show_inertial_graph_button", state.view.show_inertial_graph, panels.find('m') != std::string::npos);
@@ -126,8 +131,8 @@ bool run(const std::string& panels, int seconds, bool low_speed) {
   constexpr int kRuns = 3;
   const double hz = double(sysconf(_SC_CLK_TCK));
   const auto percent = [&](long long ticks) { return 100.0 * double(ticks) / hz / seconds; };
-  std::printf("odr %g, %s speed, panels: attitude %d, measurement %d, 3D %d, %d runs of %d s\n", state.settings.odr,
-              low_speed ? "low" : "high", state.view.show_attitude_graph, state.view.show_inertial_graph,
+  std::printf("odr %g, %s speed, %s, panels: attitude %d, measurement %d, 3D %d, %d runs of %d s\n",
+              state.settings.odr, low_speed ? "low" : "high", logging ? "logging to CSV" : "not logging", state.view.show_attitude_graph, state.view.show_inertial_graph,
               state.view.show_three_d_view, kRuns, seconds);
   std::vector<double> whole, sensor_share, without;
   PaintCounter painted;
@@ -178,7 +183,8 @@ int main(int argc, char* argv[]) {
   const std::string panels = argc > 1 ? argv[1] : "am3";
   const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
   const bool low_speed = argc > 3 && std::string(argv[3]) == "low";
+  const bool logging = argc > 4 && std::string(argv[4]) == "log";
   QApplication app(argc, argv);
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  return run(panels, seconds, low_speed) ? 0 : 1;
+  return run(panels, seconds, low_speed, logging) ? 0 : 1;
 }
