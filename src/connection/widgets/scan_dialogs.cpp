@@ -2,8 +2,8 @@
 
 #include "look/dialog_buttons.h"
 #include "look/theme.h"
+#include "state/workflow_wait.h"
 
-#include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -40,7 +40,7 @@ QCoro::Task<bool> confirmScan(QWidget* parent) {
   QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
 
   dialog->open();
-  const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+  const std::optional<int> result = co_await signalOrGone(dialog.data(), &QDialog::finished);
   if (dialog) dialog->deleteLater();
   co_return result == QDialog::Accepted;
 }

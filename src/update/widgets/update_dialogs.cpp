@@ -1,8 +1,8 @@
 #include "update/widgets/update_dialogs.h"
 
 #include "look/dialog_buttons.h"
+#include "state/workflow_wait.h"
 
-#include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -31,7 +31,7 @@ QCoro::Task<> showUpdateMessage(QWidget* parent, const char* object_name, const 
   column->addWidget(messageLabel(text, dialog));
   column->addLayout(okButtonRow(dialog, "update_ok_button"));
   dialog->open();
-  co_await qCoro(dialog.data(), &QDialog::finished);
+  co_await signalOrGone(dialog.data(), &QDialog::finished);
   if (dialog) dialog->deleteLater();
 }
 
