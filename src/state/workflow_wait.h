@@ -37,7 +37,9 @@ void countSuspendedWait(int change);
 
 // Resumes its coroutine exactly once: with the signal's value, or with
 // nothing when the sender is destroyed first (synchronously then: the event
-// loop may never run again, e.g. while the application closes).
+// loop may never run again, e.g. while the application closes). A widget
+// sends destroyed() from its own destructor, before QPointers to it are
+// cleared: after "gone" the workflow must not touch the sender at all.
 template <typename Value>
 class SignalOrGone {
  public:

@@ -37,7 +37,8 @@ QCoro::Task<bool> askCalibrationQuestion(QWidget* parent, CalibrationQuestion qu
   dialog->open();
   // With its window gone the question counts as declined.
   const std::optional<int> result = co_await signalOrGone(dialog.data(), &QDialog::finished);
-  if (dialog) dialog->deleteLater();
+  // Gone: it is being destroyed with its window and must not be touched.
+  if (result) dialog->deleteLater();
   co_return result == QDialog::Accepted;
 }
 

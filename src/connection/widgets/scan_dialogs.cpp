@@ -41,7 +41,8 @@ QCoro::Task<bool> confirmScan(QWidget* parent) {
 
   dialog->open();
   const std::optional<int> result = co_await signalOrGone(dialog.data(), &QDialog::finished);
-  if (dialog) dialog->deleteLater();
+  // Gone: it is being destroyed with its window and must not be touched.
+  if (result) dialog->deleteLater();
   co_return result == QDialog::Accepted;
 }
 

@@ -84,9 +84,10 @@ QCoro::Task<> UpdateFlow::runOffer(UpdateOfferDialog* offer) {
   QPointer<UpdateOfferDialog> dialog(offer);
   connect(dialog, &UpdateOfferDialog::installRequested, this, [this, dialog] { install(dialog); });
   dialog->open();
-  co_await signalOrGone(dialog.data(), &QDialog::finished);
-  // Deleting the dialog cancels a download it started.
-  if (dialog) dialog->deleteLater();
+  const std::optional<int> result = co_await signalOrGone(dialog.data(), &QDialog::finished);
+  // Deleting the dialog cancels a download it started. Gone: it is being
+  // destroyed with its window and must not be touched.
+  if (result) dialog->deleteLater();
 }
 
 QCoro::Task<> UpdateFlow::install(QPointer<UpdateOfferDialog> dialog) {
