@@ -1,14 +1,12 @@
 #include "update/download.h"
 
+#include "state/workflow_wait.h"
+
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
-
-#include <QCoroSignal>
-
-#include <memory>
 
 namespace zirn {
 
@@ -16,8 +14,13 @@ QCoro::Task<DownloadOutcome> download(QNetworkAccessManager& client, DownloadReq
                                       std::function<bool(const QByteArray&)> sink) {
   const DownloadLimits limits = request.limits;
   QPointer<QNetworkReply> reply = client.get(request.request);
-  std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply_owner(reply.data(),
-                                                                         [](QNetworkReply* r) { r->deleteLater(); });
+  // The client owns its replies: one may be gone with it before this frame ends.
+  struct ReplyRelease {
+    QPointer<QNetworkReply>& reply;
+    ~ReplyRelease() {
+      if (reply) reply->deleteLater();
+    }
+  } const release{reply};
   // Every connection below ends with this frame.
   QObject connections;
   std::optional<DownloadOutcome> stopped;
@@ -59,7 +62,8 @@ QCoro::Task<DownloadOutcome> download(QNetworkAccessManager& client, DownloadReq
   };
   QObject::connect(reply, &QNetworkReply::readyRead, &connections, take);
 
-  if (!reply->isFinished()) co_await qCoro(reply.data(), &QNetworkReply::finished);
+  if (!reply->isFinished() && !co_await signalOrGone(reply.data(), &QNetworkReply::finished))
+    co_return DownloadOutcome::Cancelled;
   take();
   if (stopped) co_return *stopped;
   if (reply->error() != QNetworkReply::NoError) co_return DownloadOutcome::NetworkError;

@@ -2,8 +2,8 @@
 
 #include "look/dialog_buttons.h"
 #include "serial/sensor_link.h"
+#include "state/workflow_wait.h"
 
-#include <QCoroSignal>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,8 +35,10 @@ QCoro::Task<bool> askCalibrationQuestion(QWidget* parent, CalibrationQuestion qu
   if (ends_on_loss) QObject::connect(ends_on_loss, &SensorLink::lost, dialog.data(), &QDialog::reject);
 
   dialog->open();
-  const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-  if (dialog) dialog->deleteLater();
+  // With its window gone the question counts as declined.
+  const std::optional<int> result = co_await signalOrGone(dialog.data(), &QDialog::finished);
+  // Gone: it is being destroyed with its window and must not be touched.
+  if (result) dialog->deleteLater();
   co_return result == QDialog::Accepted;
 }
 

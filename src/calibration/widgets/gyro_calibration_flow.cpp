@@ -8,7 +8,6 @@
 #include "state/app_state.h"
 #include "state/workflow_wait.h"
 
-#include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -90,12 +89,11 @@ QCoro::Task<> runGyroCalibration(DeviceSession& session, QWidget* parent) {
   QObject::connect(&session.link, &SensorLink::lost, dialog.data(), &GyroCountdownDialog::finish);
   dialog->open();
   for (int second = 1; !dialog->okEnabled(); ++second) {
-    co_await waitFor(1s);
-    if (!dialog || dialog->finished()) co_return;
+    if (!co_await waitFor(1s, *dialog) || dialog->finished()) co_return;
     dialog->showCountdown(second);
   }
-  co_await qCoro(dialog.data(), &GyroCountdownDialog::answered);
-  if (!dialog || dialog->finished()) co_return;
+  if (!co_await signalOrGone(dialog.data(), &GyroCountdownDialog::answered) || !dialog || dialog->finished())
+    co_return;
   dialog->showChecking();
   co_await checkGyroCalibration(session);
   if (dialog) dialog->finish();

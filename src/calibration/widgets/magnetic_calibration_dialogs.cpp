@@ -3,8 +3,8 @@
 #include "look/dialog_buttons.h"
 #include "calibration/magnetic_collection.h"
 #include "calibration/widgets/calibration_question.h"
+#include "state/workflow_wait.h"
 
-#include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -44,8 +44,9 @@ QCoro::Task<> showMagneticCalibrationMessage(QWidget* parent, const char* object
   if (!note.isEmpty()) column->addWidget(plainLabel(note, "magnetic_calibration_note", dialog));
   column->addLayout(okButtonRow(dialog, "magnetic_calibration_ok_button"));
   dialog->open();
-  co_await qCoro(dialog.data(), &QDialog::finished);
-  if (dialog) dialog->deleteLater();
+  const std::optional<int> result = co_await signalOrGone(dialog.data(), &QDialog::finished);
+  // Gone: it is being destroyed with its window and must not be touched.
+  if (result) dialog->deleteLater();
 }
 
 MagneticCalibrationProgressDialog::MagneticCalibrationProgressDialog(QWidget* parent) : QDialog(parent) {

@@ -2,8 +2,8 @@
 
 #include "look/dialog_buttons.h"
 #include "look/theme.h"
+#include "state/workflow_wait.h"
 
-#include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -40,8 +40,9 @@ QCoro::Task<bool> confirmScan(QWidget* parent) {
   QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
 
   dialog->open();
-  const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-  if (dialog) dialog->deleteLater();
+  const std::optional<int> result = co_await signalOrGone(dialog.data(), &QDialog::finished);
+  // Gone: it is being destroyed with its window and must not be touched.
+  if (result) dialog->deleteLater();
   co_return result == QDialog::Accepted;
 }
 

@@ -1,8 +1,8 @@
 #include "update/widgets/update_dialogs.h"
 
 #include "look/dialog_buttons.h"
+#include "state/workflow_wait.h"
 
-#include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -31,8 +31,9 @@ QCoro::Task<> showUpdateMessage(QWidget* parent, const char* object_name, const 
   column->addWidget(messageLabel(text, dialog));
   column->addLayout(okButtonRow(dialog, "update_ok_button"));
   dialog->open();
-  co_await qCoro(dialog.data(), &QDialog::finished);
-  if (dialog) dialog->deleteLater();
+  const std::optional<int> result = co_await signalOrGone(dialog.data(), &QDialog::finished);
+  // Gone: it is being destroyed with its window and must not be touched.
+  if (result) dialog->deleteLater();
 }
 
 UpdateOfferDialog::UpdateOfferDialog(const UpdateOfferTexts& texts, QWidget* parent) : QDialog(parent) {

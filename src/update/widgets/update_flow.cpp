@@ -4,7 +4,6 @@
 #include "state/workflow_wait.h"
 #include "update/widgets/update_dialogs.h"
 
-#include <QCoroSignal>
 #include <QIcon>
 #include <QToolButton>
 
@@ -43,8 +42,9 @@ QToolButton* UpdateFlow::makeButton(const QIcon& icon, QWidget* parent) {
 }
 
 QCoro::Task<> UpdateFlow::alertLater(QPointer<QWidget> window) {
+  if (!window) co_return;
   const QPointer<UpdateFlow> self(this);
-  co_await waitFor(kAlertDelay);
+  if (!co_await waitFor(kAlertDelay, *window)) co_return;
   if (self && window) co_await showAlert(window);
 }
 
@@ -84,9 +84,10 @@ QCoro::Task<> UpdateFlow::runOffer(UpdateOfferDialog* offer) {
   QPointer<UpdateOfferDialog> dialog(offer);
   connect(dialog, &UpdateOfferDialog::installRequested, this, [this, dialog] { install(dialog); });
   dialog->open();
-  co_await qCoro(dialog.data(), &QDialog::finished);
-  // Deleting the dialog cancels a download it started.
-  if (dialog) dialog->deleteLater();
+  const std::optional<int> result = co_await signalOrGone(dialog.data(), &QDialog::finished);
+  // Deleting the dialog cancels a download it started. Gone: it is being
+  // destroyed with its window and must not be touched.
+  if (result) dialog->deleteLater();
 }
 
 QCoro::Task<> UpdateFlow::install(QPointer<UpdateOfferDialog> dialog) {
