@@ -112,13 +112,7 @@ bool run(const std::string& panels, int seconds, bool low_speed, bool logging) {
   QTemporaryDir log_root;
   state.app.log_folder = log_root.path().toStdString();
   zirn::MainWindow window(session);
-  window.resize(1920, 1080);
-  window.show();
-  if (!QTest::qWaitForWindowExposed(&window)) return fail("showing the window");
-  if (!zirn::testing::scanAllPorts(window)) return fail("the scan");
-  if (!zirn::testing::choosePort(window, "ZIRN-Motion-T16 (SIM1)")) return fail("choosing SIM1");
-  if (!QTest::qWaitFor([&] { return state.console.all.back() == zirn::testing::kConnectedLine; }, 10000))
-    return fail("connecting");
+  if (const char* failed = zirn::testing::showAndConnect(window, state, "ZIRN-Motion-T16 (SIM1)")) return fail(failed);
   if (logging) QTest::mouseClick(zirn::testing::button(window, "start_logging_button"), Qt::LeftButton);
   QTest::mouseClick(zirn::testing::button(window, "GO_button"), Qt::LeftButton);
   showPanel(window, "show_attitude_graph_button", state.view.show_attitude_graph, panels.find('a') != std::string::npos);

@@ -84,13 +84,7 @@ bool run(int minutes) {
                    [&received](const std::vector<zirn::Sample>& samples) { received += qsizetype(samples.size()); });
 
   zirn::MainWindow window(session);
-  window.resize(1920, 1080);
-  window.show();
-  if (!QTest::qWaitForWindowExposed(&window)) return fail("showing the window");
-  if (!zirn::testing::scanAllPorts(window)) return fail("the scan");
-  if (!zirn::testing::choosePort(window, "ZIRN-Motion-T16 (SIM1)")) return fail("choosing SIM1");
-  if (!QTest::qWaitFor([&] { return state.console.all.back() == zirn::testing::kConnectedLine; }, 10000))
-    return fail("connecting");
+  if (const char* failed = zirn::testing::showAndConnect(window, state, "ZIRN-Motion-T16 (SIM1)")) return fail(failed);
   showPanel(window, "show_attitude_graph_button", state.view.show_attitude_graph);
   showPanel(window, "show_inertial_graph_button", state.view.show_inertial_graph);
   showPanel(window, "three_D_view_button", state.view.show_three_d_view);

@@ -105,4 +105,16 @@ inline void expectEndedByScan(const AppState& state) {
   EXPECT_EQ(state.settings.speed_type_label, "Set Speed");
 }
 
+// Shows the window at 1920×1080, scans and connects to the sensor `entry`
+// names, as the streaming benchmarks start; the step that failed, or none.
+inline const char* showAndConnect(QWidget& window, const AppState& state, const QString& entry) {
+  window.resize(1920, 1080);
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) return "showing the window";
+  if (!scanAllPorts(window)) return "the scan";
+  if (!choosePort(window, entry)) return "choosing the sensor";
+  if (!QTest::qWaitFor([&] { return state.console.all.back() == kConnectedLine; }, 10000)) return "connecting";
+  return nullptr;
+}
+
 }  // namespace zirn::testing
