@@ -21,6 +21,18 @@
 namespace zirn {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 using namespace std::chrono_literals;
 using testing::LineSettings;
 using testing::VirtualTty;
@@ -324,8 +336,9 @@ TEST_F(PtyReader, ASilentListenedReaderDoesNotSpin) {
   ASSERT_TRUE(cpu_before && cpu_after);
 
   auto cpu = *cpu_after - *cpu_before;
-  // Far below 1 % of the time: a tenth of that at most.
-  EXPECT_LT(cpu, wall / 1000);
+  // Far below 1 % of the time: a tenth of that at most. Sanitized code
+  // pays several times more per wake-up; 1 % still tells a spin (100 %).
+  EXPECT_LT(cpu, wall / (kSanitized ? 100 : 1000));
   RecordProperty("worker_cpu_us", static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(cpu).count()));
   RecordProperty("wall_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wall).count()));
   reader->close();
