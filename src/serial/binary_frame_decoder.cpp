@@ -73,9 +73,14 @@ std::optional<std::size_t> text_line_at(std::string_view b, std::size_t pos);
 
 // Whether the next header or reply begins up to four bytes before p: then
 // the packet ending at p is one that lost bytes, its end read from the next.
+// A "line" that ends at p is the packet's own: a '$' among its last value's
+// bytes before its "\r\n", not a reply (none is that short).
 bool shifted_end(std::string_view b, std::size_t pos, std::size_t p) {
-  for (std::size_t k = 1; k <= kHeaderSize && p - k > pos; ++k)
-    if (header_at(b, p - k) != 0 || text_line_at(b, p - k)) return true;
+  for (std::size_t k = 1; k <= kHeaderSize && p - k > pos; ++k) {
+    if (header_at(b, p - k) != 0) return true;
+    const std::optional<std::size_t> line = text_line_at(b, p - k);
+    if (line && (*line == 0 || p - k + *line > p)) return true;
+  }
   return false;
 }
 

@@ -81,10 +81,6 @@ struct StreamFault {
   bool high_speed;
   std::function<void(sim::SensorFaults&)> set;
   bool reported;  // the damage shows as "E > Data Corrupted!"
-  // Open: with random stray bytes between packets one sample in about
-  // 1500 goes missing in some runs, which the decoder alone, fed the same
-  // stream in any chunks, does not show.
-  long long may_lose = 0;
 };
 
 // Every sample the sensor sent is decoded: garbage before a line or packet
@@ -92,7 +88,7 @@ struct StreamFault {
 TEST_F(SimulatorFaults, DamagedStreamsLoseNoIntactSample) {
   const StreamFault faults[] = {
       {"garbage between lines", false, [](sim::SensorFaults& f) { f.garbage_probability = 0.2; }, true},
-      {"garbage between packets", true, [](sim::SensorFaults& f) { f.garbage_probability = 0.05; }, true, 1},
+      {"garbage between packets", true, [](sim::SensorFaults& f) { f.garbage_probability = 0.05; }, true},
       {"lines cut across chunks", false, [](sim::SensorFaults& f) { f.cut_probability = 0.5; }, false},
       {"packets cut across chunks", true, [](sim::SensorFaults& f) { f.cut_probability = 0.3; }, false},
       // At 1024 Hz many packets arrive merged in one chunk.
@@ -111,8 +107,7 @@ TEST_F(SimulatorFaults, DamagedStreamsLoseNoIntactSample) {
     ASSERT_NO_FATAL_FAILURE(streamFor(fault.high_speed ? 1500 : 3000));
     const long long sent = ports->counters(kPort).samples_sent;
     EXPECT_GT(sent, fault.high_speed ? 1000 : 100);
-    EXPECT_LE(received, sent);
-    EXPECT_GE(received, sent - fault.may_lose);
+    EXPECT_EQ(received, sent);
     EXPECT_EQ(errorLogged(kCorrupted), fault.reported);
     std::printf("%s: sent %lld, received %lld\n", fault.name, sent, received);
   }

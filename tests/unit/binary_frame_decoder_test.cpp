@@ -36,6 +36,9 @@ std::string imuOri(float roll) { return packet({imuFrame(), oriFrame(roll)}); }
 // A float whose four bytes read t, 0, 0, 0: a header inside a payload.
 float falseHeader(std::uint32_t type) { return std::bit_cast<float>(type); }
 
+// A float whose last two bytes read "$?".
+const float kDollarQuestionMark = std::bit_cast<float>(std::uint32_t{0x3F240000});
+
 std::string without(std::string bytes, std::size_t at) { return bytes.erase(at, 1); }
 
 // A packet, then `between` and the next packet's first ten bytes trickling
@@ -134,6 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
         BinaryCase{{"PacketThatLostAByte", {without(kPacket, 20) + imuOri(kQuarterPi)}, {45.0}, {0.01}, 1, 1}},
         BinaryCase{{"PacketThatLostAByteOfItsLastFrame", {without(kPacket, 55) + imuOri(kQuarterPi)}, {45.0}, {0.01},
                    1, 1}},
+        BinaryCase{{"PacketThatLostAByteBeforeAReply", {without(kPacket, 20) + "$OK\r\n" + imuOri(kQuarterPi)}, {45.0},
+                   {0.01}, 1, 1}},
+        // A last value with a '$' and a printable byte before the closing
+        // "\r\n" reads like a reply; stray bytes after it do not make the
+        // packet one that lost a byte.
+        BinaryCase{{"DollarSignInTheLastValueBeforeStrayBytes",
+                   {packet({imuFrame(), frame(ORI, {kHalfPi, 0.0f, kDollarQuestionMark})}) + "xyz" + imuOri(kQuarterPi)},
+                   {90.0, 45.0}, {0.01, 0.01}, 1, 2}},
         BinaryCase{{"PacketThatLostAClosingByte", {without(kPacket, 61) + imuOri(kQuarterPi)}, {45.0}, {0.01}, 1, 1}},
         BinaryCase{{"PacketThatLostAByteAcrossChunks",
                    {kPacket, without(kPacket, 20).substr(0, 50), without(kPacket, 20).substr(50) + imuOri(kQuarterPi)},
