@@ -5,6 +5,7 @@
 #include "app/update_hookup.h"
 #include "connection/device_session.h"
 #include "scripted_port.h"
+#include "simulator/simulated_port_system.h"
 #include "state/workflow_wait.h"
 #include "top_bar_driver.h"
 #include "workflow_clock.h"
@@ -77,6 +78,42 @@ INSTANTIATE_TEST_SUITE_P(
                          "update_ok_button"},
         ClosedWindowCase{"UpdateAlertDelay", nullptr, nullptr, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+QCoro::Task<> takeTurn(SensorLink& link, bool& taken) {
+  LinkSection section = co_await link.exclusive();
+  taken = true;
+}
+
+// The magnetic calibration's run holds the port past its dialogs: a window
+// closed while samples are collected cancels it, and the run still ends
+// its way, "$STOP" to the sensor and the port given back, touching nothing
+// of the window.
+TEST(ClosedWindowDuringMagneticCollection, TheRunStopsTheSensorAndEnds) {
+  testing::FastWorkflowClock clock{0.5};
+  auto ports = std::make_shared<sim::SimulatedPortSystem>(std::vector<sim::SimulatedSensor>{{"SIM1", {}}});
+  DeviceSession session{ports};
+  auto window = std::make_unique<MainWindow>(session);
+  ASSERT_EQ(testing::showAndConnect(*window, session.state, "ZIRN-Motion-T16 (SIM1)"), nullptr);
+  QTest::mouseClick(button(*window, "magnetic_calibration_button"), Qt::LeftButton);
+  QDialog* question = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (question = openDialog(*window, "magnetic_calibration_dialog")); }, 5000));
+  QTest::mouseClick(button(*question, "magnetic_calibration_yes_button"), Qt::LeftButton);
+  // Collecting: the sensor streams to the run.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return openDialog(*window, "magnetic_calibration_progress_dialog") && ports->streaming("SIM1"); }, 10000));
+  QTest::qWait(300);
+
+  window.reset();
+
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !ports->streaming("SIM1"); }, 5000));
+  EXPECT_EQ(ports->counters("SIM1").recent_commands.back(), "$STOP");
+  // The port is free again: an exchange of the session's gets its turn.
+  bool free = false;
+  takeTurn(session.link, free);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return free; }, 5000));
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    EXPECT_FALSE(widget->objectName().startsWith("magnetic_calibration")) << widget->objectName().toStdString();
+}
 
 }  // namespace
 }  // namespace zirn

@@ -32,7 +32,15 @@ class ProgressDialogWhileRunning {
   MagneticCalibrationProgressDialog* operator->() const { return dialog_; }
   MagneticCalibrationProgressDialog* get() const { return dialog_; }
 
+  // Cancel, and the dialog going with its window, both stop the run.
+  template <typename Stop>
+  void onStop(Stop stop) {
+    QObject::connect(dialog_, &MagneticCalibrationProgressDialog::cancelRequested, dialog_, stop);
+    gone_ = QObject::connect(dialog_, &QObject::destroyed, stop);
+  }
+
   void close() {
+    QObject::disconnect(gone_);
     if (!dialog_) return;
     // Its Cancel may no longer reach a run that has ended.
     QObject::disconnect(dialog_, &MagneticCalibrationProgressDialog::cancelRequested, nullptr, nullptr);
@@ -43,6 +51,7 @@ class ProgressDialogWhileRunning {
 
  private:
   QPointer<MagneticCalibrationProgressDialog> dialog_;
+  QMetaObject::Connection gone_;
 };
 
 QCoro::Task<> showFailure(QWidget* parent) {
@@ -53,6 +62,8 @@ QCoro::Task<> showFailure(QWidget* parent) {
 // dialog, so that no other write comes between its steps.
 QCoro::Task<> calibrate(DeviceSession& session, QWidget* parent) {
   AppState& state = session.state;
+  // The run outlives a window closed meanwhile; it then shows nothing more.
+  const QPointer<QWidget> window = parent;
   LinkSection section = co_await session.link.exclusive();
   // The replies below are this run's alone, and no listener comes back
   // after it: the sensor is left for the user to reconnect.
@@ -60,15 +71,16 @@ QCoro::Task<> calibrate(DeviceSession& session, QWidget* parent) {
 
   const bool configured = co_await reconfigureForCalibration(state, section);
   showAwaitingReconnect(state);
+  if (!window) co_return;
   if (!configured) {
-    co_await showMagneticCalibrationMessage(parent, kConfigurationErrorDialog, kConfigurationErrorText);
+    co_await showMagneticCalibrationMessage(window, kConfigurationErrorDialog, kConfigurationErrorText);
     co_return;
   }
 
   MagneticSampleCollection collection(0.0);
   bool cancelled = false;
-  ProgressDialogWhileRunning progress(parent);
-  QObject::connect(progress.get(), &MagneticCalibrationProgressDialog::cancelRequested, progress.get(), [&] {
+  ProgressDialogWhileRunning progress(window);
+  progress.onStop([&] {
     cancelled = true;
     collection.cancel();
   });
@@ -76,12 +88,12 @@ QCoro::Task<> calibrate(DeviceSession& session, QWidget* parent) {
 
   if (!cancelled) {
     co_await collectCalibrationSamples(state, section, collection, [&] {
-      progress->showProgress(collection.callsMade(), collection.sampleCount());
+      if (progress.get()) progress->showProgress(collection.callsMade(), collection.sampleCount());
     });
   }
   if (collection.end() == MagneticSampleCollection::End::Silent) {
     progress.close();
-    co_await showFailure(parent);
+    if (window) co_await showFailure(window);
     co_return;
   }
 
@@ -95,20 +107,20 @@ QCoro::Task<> calibrate(DeviceSession& session, QWidget* parent) {
   }
   if (!block) {
     progress.close();
-    co_await showFailure(parent);
+    if (window) co_await showFailure(window);
     co_return;
   }
 
-  progress->setCancellable(false);
+  if (progress.get()) progress->setCancellable(false);
   co_await sendCoefficientBlock(section, block.value());
   progress.close();
-  co_await waitFor(200ms);
+  if (!window || !co_await waitFor(200ms, *window)) co_return;
   // Made before the co_await: GCC 12 destroys a temporary of a conditional
   // inside a co_await expression twice.
   QString note;
   if (const std::optional<FieldSpread> spread = fieldSpread(collection.samples(), solution.value()))
     note = QString::fromStdString(fieldSpreadText(*spread));
-  co_await showMagneticCalibrationMessage(parent, kReconnectDialog, kReconnectText, note);
+  co_await showMagneticCalibrationMessage(window, kReconnectDialog, kReconnectText, note);
 }
 
 }  // namespace
