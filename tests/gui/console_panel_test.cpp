@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
@@ -465,6 +466,30 @@ TEST(ConsolePanel, NewLinesRepaintTheRowsAlone) {
   // The rows' background is the panel's colour.
   const QImage shown = upper->grab(rows).toImage();
   EXPECT_EQ(shown.pixelColor(shown.width() - 2, 1), upper->palette().color(QPalette::Window));
+}
+
+// Following the newest line, the rows already shown move up and only the
+// new rows are painted; what the screen then shows is what a full paint of
+// the rows shows.
+TEST(ConsolePanel, NewLinesMoveTheRowsShownAndPaintOnlyTheNewRows) {
+  Panel p;
+  logTraffic(p.state, 30);
+  p.panel.refresh();
+  QTest::qWait(30);
+  QWidget* rows = p.log()->viewport();
+  const int row_height = p.log()->visualRect(p.log()->model()->index(0, 0)).height();
+  for (int lines : {1, 2, 3}) {
+    PaintSpy painted(rows);
+    logTraffic(p.state, lines);  // a sent and a received line each
+    p.panel.refresh();
+    QTest::qWait(30);
+    ASSERT_TRUE(p.log()->atBottom());
+    EXPECT_GT(painted.paints, 0);
+    EXPECT_LE(painted.region.boundingRect().height(), 2 * lines * row_height + 2) << lines;
+    const QImage screen = p.panel.screen()->grabWindow(p.panel.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = screen.copy(QRect(rows->mapTo(&p.panel, QPoint()), rows->size()));
+    EXPECT_EQ(shown, rows->grab().toImage().convertToFormat(QImage::Format_RGB32)) << lines;
+  }
 }
 
 // A new value repaints its label without laying the box out again.

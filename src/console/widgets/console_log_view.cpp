@@ -356,6 +356,23 @@ bool ConsoleLogView::atBottom() const { return verticalScrollBar()->value() >= v
 void ConsoleLogView::showLines(const std::vector<QString>& lines, const std::vector<std::uint64_t>& keys,
                                bool jump_to_bottom) {
   const bool follow = jump_to_bottom || following_;
+  // Following the newest line, the rows shown move up by the new rows'
+  // height: those pixels are moved rather than drawn again, and only the
+  // new rows at the bottom are painted. Until then the view's own repaints
+  // of the whole viewport are held back.
+  struct Shown {
+    QRect viewport;
+    int sideways = 0;
+    std::uint64_t bottom_key = 0;
+    int bottom = 0;
+  };
+  std::optional<Shown> shown;
+  if (follow && !jump_to_bottom && !keys_.empty() && count() == int(keys_.size()) && isVisible() &&
+      viewport()->testAttribute(Qt::WA_OpaquePaintEvent) && viewport()->updatesEnabled()) {
+    shown = Shown{viewport()->geometry(), horizontalScrollBar()->value(), keys_.back(),
+                  visualRect(model()->index(count() - 1, 0)).bottom()};
+    viewport()->setAttribute(Qt::WA_UpdatesDisabled, true);
+  }
   std::optional<std::uint64_t> anchor;
   int anchor_top = 0;
   if (!follow) {
@@ -411,6 +428,18 @@ void ConsoleLogView::showLines(const std::vector<QString>& lines, const std::vec
       const QRect now = visualRect(model()->index(int(it - keys_.begin()), 0));
       bar->setValue(bar->value() + now.top() - anchor_top);
     }
+  }
+  if (shown) {
+    viewport()->setAttribute(Qt::WA_UpdatesDisabled, false);
+    const auto still = std::find(keys_.rbegin(), keys_.rend(), shown->bottom_key);
+    const int moved = still == keys_.rend()
+                          ? 0
+                          : shown->bottom - visualRect(model()->index(int(keys_.rend() - still) - 1, 0)).bottom();
+    if (viewport()->geometry() == shown->viewport && horizontalScrollBar()->value() == shown->sideways &&
+        moved > 0 && moved < viewport()->height())
+      viewport()->scroll(0, -moved);
+    else
+      viewport()->update();
   }
 }
 
