@@ -10,6 +10,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QProxyStyle>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
@@ -364,6 +367,149 @@ QImage firstPicture(ConsoleFilter filter, std::initializer_list<int> batches, in
   fresh.panel.refresh();
   fresh.log()->horizontalScrollBar()->setValue(scroll);
   return fresh.log()->grab().toImage();
+}
+
+// Counts the scroll bars the style draws.
+struct CountingStyle : QProxyStyle {
+  CountingStyle() : QProxyStyle("Fusion") {}
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget) const override {
+    if (control == CC_ScrollBar) ++bars;
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+  }
+  mutable int bars = 0;
+};
+
+// Counts the paint events a widget gets and the pixels they cover.
+struct PaintSpy : QObject {
+  explicit PaintSpy(QWidget* watched) { watched->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      ++paints;
+      region += static_cast<QPaintEvent*>(event)->region();
+    }
+    if (event->type() == QEvent::LayoutRequest) ++layouts;
+    return false;
+  }
+  int paints = 0;
+  int layouts = 0;
+  QRegion region;
+};
+
+// A scroll bar is drawn by the style only when its slider, its ends or its
+// size changed; an unchanged bar repaints from its picture. Lines of other
+// lengths and the list's layouts repaint the bars on every refresh.
+TEST(ConsolePanel, AnUnchangedScrollBarRepaintsWithoutTheStyle) {
+  Panel p;
+  logTraffic(p.state, 30);
+  p.panel.refresh();
+  QScrollBar* bar = p.log()->verticalScrollBar();
+  CountingStyle style;
+  bar->setStyle(&style);
+  bar->repaint();
+  ASSERT_EQ(style.bars, 1);
+
+  logTraffic(p.state, 3);  // the list is full: as many rows leave as come
+  p.panel.refresh();
+  QApplication::processEvents();
+  bar->repaint();
+  EXPECT_EQ(style.bars, 1);
+
+  bar->setValue(bar->maximum() / 2);
+  bar->repaint();
+  EXPECT_EQ(style.bars, 2) << "the slider moved";
+  bar->resize(bar->width(), bar->height() - 20);
+  bar->repaint();
+  EXPECT_EQ(style.bars, 3) << "the bar changed size";
+  bar->setStyle(nullptr);
+}
+
+// The picture shows what the bar draws itself: a plain bar in the same
+// place, with the same range and value, looks the same on the panel.
+TEST(ConsolePanel, AScrollBarFromItsPictureLooksAsAPlainOne) {
+  Panel p;
+  logTraffic(p.state, 30);
+  p.panel.refresh();
+  QWidget* upper = p.find("console_upper_area");
+  for (QScrollBar* bar : {p.log()->verticalScrollBar(), p.log()->horizontalScrollBar()}) {
+    bar->setValue(bar->maximum() / 3);
+    const QRect place(bar->mapTo(upper, QPoint()), bar->size());
+    bar->repaint();  // keeps the picture
+    const QImage kept = upper->grab(place).toImage();
+    // Styled as the list's own bars are.
+    QScrollBar plain(bar->orientation(), bar->parentWidget());
+    plain.setGeometry(bar->geometry());
+    plain.setRange(bar->minimum(), bar->maximum());
+    plain.setPageStep(bar->pageStep());
+    plain.setValue(bar->value());
+    plain.show();
+    EXPECT_EQ(kept, upper->grab(place).toImage()) << bar->orientation();
+  }
+}
+
+// On the panel's flat colour the rows' area paints its own background: new
+// lines repaint the rows, not the panel below them as well.
+TEST(ConsolePanel, NewLinesRepaintTheRowsAlone) {
+  Panel p;
+  fill(p.state, 60);
+  p.panel.refresh();
+  QApplication::processEvents();
+  QWidget* upper = p.find("console_upper_area");
+  const QRect rows(p.log()->viewport()->mapTo(upper, QPoint()), p.log()->viewport()->size());
+  PaintSpy below(upper), view(p.log()->viewport());
+
+  fill(p.state, 3);
+  p.panel.refresh();
+  QApplication::processEvents();
+  ASSERT_GT(view.paints, 0);
+  EXPECT_FALSE(below.region.intersects(rows)) << "the panel was painted below the rows";
+  // The rows' background is the panel's colour.
+  const QImage shown = upper->grab(rows).toImage();
+  EXPECT_EQ(shown.pixelColor(shown.width() - 2, 1), upper->palette().color(QPalette::Window));
+}
+
+// Following the newest line, the rows already shown move up and only the
+// new rows are painted; what the screen then shows is what a full paint of
+// the rows shows.
+TEST(ConsolePanel, NewLinesMoveTheRowsShownAndPaintOnlyTheNewRows) {
+  Panel p;
+  logTraffic(p.state, 30);
+  p.panel.refresh();
+  QTest::qWait(30);
+  QWidget* rows = p.log()->viewport();
+  const int row_height = p.log()->visualRect(p.log()->model()->index(0, 0)).height();
+  for (int lines : {1, 2, 3}) {
+    PaintSpy painted(rows);
+    logTraffic(p.state, lines);  // a sent and a received line each
+    p.panel.refresh();
+    QTest::qWait(30);
+    ASSERT_TRUE(p.log()->atBottom());
+    EXPECT_GT(painted.paints, 0);
+    EXPECT_LE(painted.region.boundingRect().height(), 2 * lines * row_height + 2) << lines;
+    const QImage screen = p.panel.screen()->grabWindow(p.panel.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = screen.copy(QRect(rows->mapTo(&p.panel, QPoint()), rows->size()));
+    EXPECT_EQ(shown, rows->grab().toImage().convertToFormat(QImage::Format_RGB32)) << lines;
+  }
+}
+
+// A new value repaints its label without laying the box out again.
+TEST(ConsolePanel, NewValuesLeaveTheBoxLayoutAlone) {
+  Panel p;
+  QWidget* box = p.find("measurements_box");
+  QLabel* acc_x = p.find<QLabel>("acc_x_value");
+  const QRect place = acc_x->geometry();
+  p.state.samples.acc_x = 1.5;
+  p.panel.refresh();
+  QApplication::processEvents();
+  PaintSpy spy(box);
+  for (double value : {2.25, -1234.5678, 0.0}) {
+    p.state.samples.acc_x = value;
+    p.panel.refresh();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(spy.layouts, 0);
+  EXPECT_EQ(acc_x->text(), "X: 0.0");
+  EXPECT_EQ(acc_x->geometry(), place);
 }
 
 TEST(ConsolePanel, KeptRowPicturesFollowWhatTheRowsShow) {

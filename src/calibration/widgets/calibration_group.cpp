@@ -78,8 +78,12 @@ CalibrationGroup::CalibrationGroup(DeviceSession& session, QWidget* parent) : QW
 
 void CalibrationGroup::refresh() {
   const AppState& state = session_.state;
-  gyroscope_->setToolTip(statusTooltip("Gyroscope Calibration", state.calibration.gyro_calibration_status));
-  magnetic_->setToolTip(statusTooltip("Magnetic Calibration", state.calibration.mag_calibration_status));
+  // An equal tooltip set again still sends its change event each tick.
+  const auto setTip = [](QWidget* button, const QString& tip) {
+    if (button->toolTip() != tip) button->setToolTip(tip);
+  };
+  setTip(gyroscope_, statusTooltip("Gyroscope Calibration", state.calibration.gyro_calibration_status));
+  setTip(magnetic_, statusTooltip("Magnetic Calibration", state.calibration.mag_calibration_status));
   for (StateIconButton* b : {gyroscope_, magnetic_, accelerometer_, factory_reset_}) b->refresh();
 }
 

@@ -22,13 +22,17 @@ namespace zirn {
 namespace {
 
 // Blank while stopped; red, with a tooltip saying why, after two silent seconds.
+// Only what changed is set again: a style sheet set again, even an equal
+// one, polishes the label anew and lays out its row.
 void showRate(QLabel* label, std::optional<ReceivedRateReading> reading) {
   const bool silent = reading && reading->silent;
   label->setText(reading ? QString("%1/s").arg(reading->perSecond) : QString());
-  label->setToolTip(silent ? "No data received for 2 s" : "Samples received per second");
-  label->setProperty("silent", silent);
-  label->setStyleSheet(QString("QLabel { color: %1; font-size: 11px; padding-bottom: 10px; }")
-                           .arg(silent ? cssColour(colours::red) : cssColour(colours::white)));
+  const QString tip = silent ? "No data received for 2 s" : "Samples received per second";
+  if (label->toolTip() != tip) label->setToolTip(tip);
+  if (label->property("silent") != QVariant(silent)) label->setProperty("silent", silent);
+  const QString sheet = QString("QLabel { color: %1; font-size: 11px; padding-bottom: 10px; }")
+                            .arg(silent ? cssColour(colours::red) : cssColour(colours::white));
+  if (label->styleSheet() != sheet) label->setStyleSheet(sheet);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "console/widgets/console_log_view.h"
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QImage>
+#include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -28,7 +32,7 @@ namespace zirn {
 // row and the horizontal scroll stay.
 class ConsoleLineDelegate : public QStyledItemDelegate {
  public:
-  explicit ConsoleLineDelegate(QListWidget* view) : QStyledItemDelegate(view), view_(view) {}
+  explicit ConsoleLineDelegate(ConsoleLogView* view) : QStyledItemDelegate(view), view_(view) {}
 
   // The size of a row showing `text`; invalid for text drawn the usual way.
   QSize rowSize(const QStyleOptionViewItem& option, const QString& text) const {
@@ -93,8 +97,8 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
     // The panel behind the transparent view is one flat colour: a row drawn
     // once onto it is blitted while it stays, instead of blending each glyph
     // of some hundred characters on every refresh.
-    const QWidget* behind = view_->parentWidget();
-    if (!behind || !behind->autoFillBackground()) {
+    const std::optional<QColor> paper = view_->paper();
+    if (!paper) {
       painter->save();
       painter->setFont(option.font);
       painter->setPen(ink);
@@ -103,10 +107,9 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
       painter->restore();
       return;
     }
-    const QColor paper = behind->palette().color(behind->backgroundRole());
     const double left_px = std::floor(x);
     for (Span& span : spans) span.x -= left_px;
-    const QImage& image = shownPart(text, spans, end - left_px, option.rect.height(), ink, paper,
+    const QImage& image = shownPart(text, spans, end - left_px, option.rect.height(), ink, *paper,
                                     painter->device()->devicePixelRatio());
     painter->drawImage(QPointF(left_px, option.rect.top()), image);
   }
@@ -203,7 +206,7 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
   // two refreshes of a full view, some 6 MB at most.
   static constexpr std::size_t kKeptRows = 64;
 
-  QListWidget* view_;
+  ConsoleLogView* view_;
   mutable std::unordered_map<const QChar*, Shown> shown_;
   mutable std::uint64_t paints_ = 0;
   mutable double line_height_ = 0;
@@ -216,8 +219,96 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
   mutable int margin_ = 0;
 };
 
+namespace {
+
+// A scroll bar that repaints only when what it shows changed, and then
+// mostly from a picture of itself. The list resets the bar's steps to the
+// first row's width on every layout, and a line of another length changes
+// the range by less than a pixel of slider; and each layout of the list
+// raises the two bars in turn, which repaints both. At the sensor's rate
+// all of that happens on every refresh, and the style draws a tall bar
+// line by line on Qt's worker threads.
+class SteadyScrollBar : public QScrollBar {
+ public:
+  SteadyScrollBar(Qt::Orientation orientation, ConsoleLogView* view) : QScrollBar(orientation, view), view_(view) {}
+
+ protected:
+  void sliderChange(SliderChange change) override {
+    if (shown_ && look() == *shown_) return;
+    QScrollBar::sliderChange(change);
+  }
+
+  void paintEvent(QPaintEvent* event) override {
+    const Look now = look();
+    shown_ = now;
+    // On the panel's flat colour the bar is opaque: it paints that colour
+    // below itself, so the panel need not repaint below it.
+    std::optional<QColor> paper;
+    if (testAttribute(Qt::WA_OpaquePaintEvent)) paper = view_->paper().value_or(palette().color(QPalette::Window));
+    // Hovered and pressed parts are drawn as they are, and not kept.
+    const bool idle = !underMouse() && !isSliderDown() && QGuiApplication::mouseButtons() == Qt::NoButton;
+    if (!paper || !idle) {
+      picture_ = QPixmap();
+      if (paper) QPainter(this).fillRect(rect(), *paper);
+      QScrollBar::paintEvent(event);
+      return;
+    }
+    if (picture_.isNull() || now != pictured_ || *paper != pictured_paper_) {
+      // As the bar draws itself with no part hovered or pressed.
+      QStyleOptionSlider option;
+      initStyleOption(&option);
+      option.subControls = QStyle::SC_All;
+      option.activeSubControls = QStyle::SC_None;
+      const qreal ratio = devicePixelRatioF();
+      picture_ = QPixmap((QSizeF(size()) * ratio).toSize());
+      picture_.setDevicePixelRatio(ratio);
+      picture_.fill(*paper);
+      QPainter painter(&picture_);
+      style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+      pictured_ = now;
+      pictured_paper_ = *paper;
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, picture_);
+  }
+
+  void changeEvent(QEvent* event) override {
+    picture_ = QPixmap();  // palette, style, state or window activity may look different
+    // A new style may have cleared it.
+    if (event->type() == QEvent::StyleChange) setAttribute(Qt::WA_OpaquePaintEvent, view_->paper().has_value());
+    QScrollBar::changeEvent(event);
+  }
+
+ private:
+  struct Look {
+    QSize size;
+    QRect slider;
+    bool value_at_min = false, value_at_max = false, enabled = false, active = false;
+    bool operator==(const Look&) const = default;
+  };
+  Look look() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return {size(),
+            style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+            value() <= minimum(),
+            value() >= maximum(),
+            isEnabled() && minimum() != maximum(),
+            isActiveWindow()};
+  }
+  const ConsoleLogView* view_;
+  std::optional<Look> shown_;  // what the last paint showed
+  QPixmap picture_;            // the bar as it looks at rest
+  Look pictured_;
+  QColor pictured_paper_;
+};
+
+}  // namespace
+
 ConsoleLogView::ConsoleLogView(QWidget* parent) : QListWidget(parent) {
   setObjectName("console_log_view");
+  setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
+  setHorizontalScrollBar(new SteadyScrollBar(Qt::Horizontal, this));
   setFrameShape(QFrame::NoFrame);
   setSelectionMode(QAbstractItemView::NoSelection);
   setFocusPolicy(Qt::NoFocus);
@@ -236,11 +327,52 @@ ConsoleLogView::ConsoleLogView(QWidget* parent) : QListWidget(parent) {
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { following_ = atBottom(); });
 }
 
+std::optional<QColor> ConsoleLogView::paper() const {
+  const QWidget* behind = parentWidget();
+  if (!behind || !behind->autoFillBackground()) return std::nullopt;
+  return behind->palette().color(behind->backgroundRole());
+}
+
+void ConsoleLogView::showEvent(QShowEvent* event) {
+  // On a flat panel the rows' area and the bars paint its colour below
+  // themselves, so a refresh repaints them alone rather than the panel
+  // below them as well.
+  const bool flat = paper().has_value();
+  for (QWidget* part : {viewport(), static_cast<QWidget*>(verticalScrollBar()), static_cast<QWidget*>(horizontalScrollBar())})
+    part->setAttribute(Qt::WA_OpaquePaintEvent, flat);
+  QListWidget::showEvent(event);
+}
+
+void ConsoleLogView::paintEvent(QPaintEvent* event) {
+  if (viewport()->testAttribute(Qt::WA_OpaquePaintEvent)) {
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), paper().value_or(Qt::transparent));
+  }
+  QListWidget::paintEvent(event);
+}
+
 bool ConsoleLogView::atBottom() const { return verticalScrollBar()->value() >= verticalScrollBar()->maximum(); }
 
 void ConsoleLogView::showLines(const std::vector<QString>& lines, const std::vector<std::uint64_t>& keys,
                                bool jump_to_bottom) {
   const bool follow = jump_to_bottom || following_;
+  // Following the newest line, the rows shown move up by the new rows'
+  // height: those pixels are moved rather than drawn again, and only the
+  // new rows at the bottom are painted. Until then the view's own repaints
+  // of the whole viewport are held back.
+  struct Shown {
+    QRect viewport;
+    int sideways = 0;
+    std::uint64_t bottom_key = 0;
+    int bottom = 0;
+  };
+  std::optional<Shown> shown;
+  if (follow && !jump_to_bottom && !keys_.empty() && count() == int(keys_.size()) && isVisible() &&
+      viewport()->testAttribute(Qt::WA_OpaquePaintEvent) && viewport()->updatesEnabled()) {
+    shown = Shown{viewport()->geometry(), horizontalScrollBar()->value(), keys_.back(),
+                  visualRect(model()->index(count() - 1, 0)).bottom()};
+    viewport()->setAttribute(Qt::WA_UpdatesDisabled, true);
+  }
   std::optional<std::uint64_t> anchor;
   int anchor_top = 0;
   if (!follow) {
@@ -296,6 +428,18 @@ void ConsoleLogView::showLines(const std::vector<QString>& lines, const std::vec
       const QRect now = visualRect(model()->index(int(it - keys_.begin()), 0));
       bar->setValue(bar->value() + now.top() - anchor_top);
     }
+  }
+  if (shown) {
+    viewport()->setAttribute(Qt::WA_UpdatesDisabled, false);
+    const auto still = std::find(keys_.rbegin(), keys_.rend(), shown->bottom_key);
+    const int moved = still == keys_.rend()
+                          ? 0
+                          : shown->bottom - visualRect(model()->index(int(keys_.rend() - still) - 1, 0)).bottom();
+    if (viewport()->geometry() == shown->viewport && horizontalScrollBar()->value() == shown->sideways &&
+        moved > 0 && moved < viewport()->height())
+      viewport()->scroll(0, -moved);
+    else
+      viewport()->update();
   }
 }
 

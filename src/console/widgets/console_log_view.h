@@ -2,7 +2,10 @@
 
 #include <QListWidget>
 
+#include <QColor>
+
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace zirn {
@@ -23,9 +26,13 @@ class ConsoleLogView : public QListWidget {
   void showLines(const std::vector<QString>& lines, const std::vector<std::uint64_t>& keys, bool jump_to_bottom);
 
   bool atBottom() const;
+  // The flat colour of the panel behind the rows, when it has one.
+  std::optional<QColor> paper() const;
 
  protected:
   void updateGeometries() override;
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   ConsoleLineDelegate* delegate_ = nullptr;

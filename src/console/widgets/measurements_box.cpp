@@ -1,5 +1,6 @@
 #include "console/widgets/measurements_box.h"
 
+#include "look/steady_label.h"
 #include "look/theme.h"
 #include "state/app_state.h"
 #include "text/number_text.h"
@@ -123,7 +124,7 @@ void MeasurementsBox::refresh() {
     if (sameBits(now, v.shown)) continue;
     v.shown = now;
     const QString text = v.prefix + QString::fromStdString(numberText(now));
-    v.label->setText(text);
+    setSteadyText(v.label, text);
     v.label->setToolTip(text);
   }
 }

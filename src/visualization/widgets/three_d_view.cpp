@@ -1,5 +1,6 @@
 #include "visualization/widgets/three_d_view.h"
 
+#include "look/steady_label.h"
 #include "look/theme.h"
 #include "state/app_state.h"
 #include "text/number_text.h"
@@ -115,9 +116,9 @@ void ThreeDView::refresh() {
   // Until the pictures are read every tick tries again, changed or not.
   if (shown_ == now && scene_.pictures_decoded) return;
 
-  setTextIfChanged(roll_, "Roll: " + numberText(now.roll));
-  setTextIfChanged(pitch_, "Pitch: " + numberText(now.pitch));
-  setTextIfChanged(yaw_, "Yaw: " + numberText(now.yaw));
+  setSteadyText(roll_, QString::fromStdString("Roll: " + numberText(now.roll)));
+  setSteadyText(pitch_, QString::fromStdString("Pitch: " + numberText(now.pitch)));
+  setSteadyText(yaw_, QString::fromStdString("Yaw: " + numberText(now.yaw)));
   setTextIfChanged(odr_, "Output Data Rate: " + now.odr);
   setTextIfChanged(output_types_, "Output Data Type: " + now.output_types);
   setTextIfChanged(speed_type_, "Output Speed Type: " + now.speed_type);
