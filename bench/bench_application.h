@@ -13,3 +13,16 @@ inline QApplication& benchApplication() {
   static char* argv[] = {name, nullptr};
   return *new QApplication(argc, argv);
 }
+
+#include <QEventLoop>
+#include <QTimer>
+
+// Runs the application's events for `ms` milliseconds as the real event loop
+// does: asleep until an event or the one timer. QTest::qWait would instead
+// wake every 10 ms, which the application alone never does and which a CPU
+// figure would count as its own.
+inline void runEventsFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
+}

@@ -11,8 +11,10 @@
 // text lines). log: "log" writes every sample to a CSV log in a temporary
 // folder while measuring, "nolog" (the default) does not. The virtual sensor runs in-process, but a real sensor costs
 // the application nothing, so its threads are reported apart from the
-// application's.
+// application's. ZIRN_BENCH_QWAIT=1 waits with QTest::qWait as older runs did
+// (it wakes every 10 ms), to compare figures with those runs.
 #include "app/main_window.h"
+#include "bench_application.h"
 #include "simulator/simulated_port_system.h"
 #include "connection/device_session.h"
 #include "state/app_state.h"
@@ -120,7 +122,7 @@ bool run(const std::string& panels, int seconds, bool low_speed, bool logging) {
   showPanel(window, "three_D_view_button", state.view.show_three_d_view, panels.find('3') != std::string::npos);
   if (!QTest::qWaitFor([&] { return state.console.all.back().rfind("M > ", 0) == 0; }, 5000))
     return fail("streaming");
-  QTest::qWait(2000);  // the lists fill and the first repaints are done
+  runEventsFor(2000);  // the lists fill and the first repaints are done
 
   constexpr int kRuns = 3;
   const double hz = double(sysconf(_SC_CLK_TCK));
@@ -134,7 +136,8 @@ bool run(const std::string& panels, int seconds, bool low_speed, bool logging) {
   for (int r = 0; r < kRuns; ++r) {
     const auto before = threadTimes();
     const ThreadTime process_before = readStat("/proc/self/stat");
-    QTest::qWait(seconds * 1000);
+    if (qEnvironmentVariableIsSet("ZIRN_BENCH_QWAIT")) QTest::qWait(seconds * 1000);
+    else runEventsFor(seconds * 1000);
     const auto after = threadTimes();
     const ThreadTime process_after = readStat("/proc/self/stat");
 

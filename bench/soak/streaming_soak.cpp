@@ -9,6 +9,7 @@
 // line per minute shows the resident memory and the counts; the last lines
 // give the verdict, and the exit status is 0 only when every check held.
 #include "app/main_window.h"
+#include "bench_application.h"
 #include "connection/device_session.h"
 #include "logging/csv_logger.h"
 #include "simulator/simulated_port_system.h"
@@ -100,7 +101,7 @@ bool run(int minutes) {
   std::printf("minute  RSS MB   samples sent  samples received\n");
   std::vector<double> rss_after_first_minute;
   for (int minute = 1; minute <= minutes; ++minute) {
-    QTest::qWait(int(std::max<qint64>(0, minute * 60000LL - clock.elapsed())));
+    runEventsFor(int(std::max<qint64>(0, minute * 60000LL - clock.elapsed())));
     const double rss = residentMb();
     rss_after_first_minute.push_back(rss);
     std::printf("%6d  %7.1f  %12lld  %16lld\n", minute, rss, ports->counters(kPort).samples_sent, received);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 
 namespace zirn {
@@ -190,6 +191,35 @@ T* child(QWidget& parent, const char* name) {
 QString textOf(QWidget& parent, const char* name) {
   QLabel* label = child<QLabel>(parent, name);
   return label ? label->text() : QString();
+}
+
+TEST(ThreeDView, OpaquePicturesLoseOnlyTheirAlphaAndDrawTheSame) {
+  const FacePictures* loaded = sharedFacePictures();
+  ASSERT_NE(loaded, nullptr);
+  FacePictures with_alpha;
+  for (int i = 0; i < kCubeFaceCount; ++i) {
+    EXPECT_EQ((*loaded)[i].format(), QImage::Format_RGB32) << i;
+    with_alpha[i] = (*loaded)[i].convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  }
+  for (const auto& [roll, pitch, yaw] : {std::array{0.0, 0.0, 0.0}, std::array{30.0, 20.0, 40.0},
+                                         std::array{-150.0, 70.0, 200.0}, std::array{95.0, -45.0, -10.0}})
+    EXPECT_EQ(renderCubeImage(roll, pitch, yaw, loaded), renderCubeImage(roll, pitch, yaw, &with_alpha))
+        << roll << " " << pitch << " " << yaw;
+
+  // Faces filled in bands of rows, as the view draws them, equal faces filled in one go.
+  for (int roll = -180; roll < 180; roll += 37)
+    for (int pitch = -85; pitch <= 85; pitch += 34)
+      EXPECT_EQ(renderCubeImage(roll, pitch, roll * 0.7 + 11, loaded),
+                renderCubeImage(roll, pitch, roll * 0.7 + 11, loaded, ZIRN_color, 0))
+          << roll << " " << pitch;
+
+  // One see-through pixel keeps the alpha, premultiplied.
+  QImage picture(8, 8, QImage::Format_ARGB32);
+  picture.fill(qRgba(10, 200, 30, 255));
+  picture.setPixel(3, 5, qRgba(200, 100, 50, 128));
+  const QImage kept = texturePicture(picture);
+  EXPECT_EQ(kept.format(), QImage::Format_ARGB32_Premultiplied);
+  EXPECT_EQ(qAlpha(kept.pixel(3, 5)), 128);
 }
 
 TEST(ThreeDView, ShowsTheAttitudeAndTheSensorSettings) {

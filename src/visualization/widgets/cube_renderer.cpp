@@ -34,20 +34,41 @@ QTransform triangleMap(const std::array<QPointF, 3>& from, const std::array<QPoi
   return invertible ? source_to_unit * target : QTransform();
 }
 
-void paintPicture(QPainter& painter, const QImage& picture, const std::array<QPointF, 4>& outline) {
+void paintPicture(QPainter& painter, const QImage& picture, const std::array<QPointF, 4>& outline, int band_rows) {
   const double w = picture.width(), h = picture.height();
   // Picture corners in outline order: top-left, bottom-left, bottom-right, top-right.
   const std::array<QPointF, 4> corners{QPointF(0, 0), QPointF(0, h), QPointF(w, h), QPointF(w, 0)};
-  for (const auto& [a, b, c] : {std::array{0, 1, 2}, std::array{2, 3, 0}}) {
-    const std::array<QPointF, 3> to{outline[a], outline[b], outline[c]};
-    QBrush brush(picture);
-    brush.setTransform(triangleMap({corners[a], corners[b], corners[c]}, to));
-    painter.setBrush(brush);
-    painter.drawPolygon(to.data(), 3);
+  const QRect bounds =
+      QPolygonF(QList<QPointF>(outline.begin(), outline.end())).boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+  const int rows = band_rows > 0 ? band_rows : bounds.height();
+  for (int top = bounds.top(); top <= bounds.bottom(); top += rows) {
+    painter.save();
+    if (band_rows > 0) painter.setClipRect(QRect(bounds.left(), top, bounds.width(), rows), Qt::IntersectClip);
+    for (const auto& [a, b, c] : {std::array{0, 1, 2}, std::array{2, 3, 0}}) {
+      const std::array<QPointF, 3> to{outline[a], outline[b], outline[c]};
+      QBrush brush(picture);
+      brush.setTransform(triangleMap({corners[a], corners[b], corners[c]}, to));
+      painter.setBrush(brush);
+      painter.drawPolygon(to.data(), 3);
+    }
+    painter.restore();
   }
 }
 
 }  // namespace
+
+QImage texturePicture(const QImage& picture) {
+  // Premultiplied is the textured fill's fast format; an opaque picture
+  // without alpha is faster still: the fill copies its pixels instead of
+  // blending them, to the same result.
+  QImage premultiplied = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < premultiplied.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(y));
+    for (int x = 0; x < premultiplied.width(); ++x)
+      if (qAlpha(line[x]) != 255) return premultiplied;
+  }
+  return premultiplied.convertToFormat(QImage::Format_RGB32);
+}
 
 bool loadFacePictures(FacePictures& pictures) {
   initImageAssets();
@@ -56,8 +77,7 @@ bool loadFacePictures(FacePictures& pictures) {
     QFile file(kFacePictureKeys[i]);
     if (!file.open(QIODevice::ReadOnly)) return false;
     if (!read[i].loadFromData(file.readAll(), "PNG")) return false;
-    // One pixel format for every picture keeps the textured fill on its fast path.
-    read[i] = read[i].convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    read[i] = texturePicture(read[i]);
   }
   pictures = std::move(read);
   return true;
@@ -70,7 +90,7 @@ const FacePictures* sharedFacePictures() {
   return loaded ? &pictures : nullptr;
 }
 
-void paintScene(QPainter& painter, const Scene& scene, const FacePictures* pictures) {
+void paintScene(QPainter& painter, const Scene& scene, const FacePictures* pictures, int band_rows) {
   const bool textured = pictures != nullptr && scene.pictures_decoded;
   painter.save();
   // Without antialiasing the two triangles of a face meet without a seam; the
@@ -85,7 +105,7 @@ void paintScene(QPainter& painter, const Scene& scene, const FacePictures* pictu
       painter.setPen(Qt::NoPen);
       painter.setBrush(qcolour(face.material.fill));
       painter.drawPolygon(outline.data(), 4);
-      paintPicture(painter, picture, outline);
+      paintPicture(painter, picture, outline, band_rows);
     }
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(qcolour(face.material.outline), face.material.outline_width));
@@ -94,12 +114,13 @@ void paintScene(QPainter& painter, const Scene& scene, const FacePictures* pictu
   painter.restore();
 }
 
-QImage renderCubeImage(double roll, double pitch, double yaw, const FacePictures* pictures, Colour background) {
+QImage renderCubeImage(double roll, double pitch, double yaw, const FacePictures* pictures, Colour background,
+                       int band_rows) {
   const int size = static_cast<int>(kCanvasSize);
   QImage canvas(size, size, QImage::Format_ARGB32_Premultiplied);
   canvas.fill(qcolour(background));
   QPainter painter(&canvas);
-  paintScene(painter, Scene{{sensorCube(roll, pitch, yaw)}, pictures != nullptr}, pictures);
+  paintScene(painter, Scene{{sensorCube(roll, pitch, yaw)}, pictures != nullptr}, pictures, band_rows);
   return canvas;
 }
 

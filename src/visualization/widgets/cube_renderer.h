@@ -20,6 +20,9 @@ using FacePictures = std::array<QImage, kCubeFaceCount>;
 extern const std::array<QString, kCubeFaceCount> kFacePictureKeys;
 inline const QString kAxesPictureKey = QStringLiteral(":/images/icons8-xyz-80.png");
 
+// A face picture in the format the textured fill draws fastest, same pixels.
+QImage texturePicture(const QImage& picture);
+
 // Reads and decodes the six pictures; false (and `pictures` untouched) when
 // one cannot be read.
 bool loadFacePictures(FacePictures& pictures);
@@ -31,10 +34,14 @@ const FacePictures* sharedFacePictures();
 // Paints the scene onto a canvas of kCanvasSize squared whose top-left is the
 // painter's origin. Without pictures (or when the scene's pictures are not
 // decoded) only the outlines are drawn.
-void paintScene(QPainter& painter, const Scene& scene, const FacePictures* pictures);
+// A face's picture is filled in bands of `band_rows` rows (0: in one go):
+// Qt hands a fill of more than some 95 rows to its pool threads, whose
+// wake-ups cost more than such a small fill.
+inline constexpr int kFaceBandRows = 64;
+void paintScene(QPainter& painter, const Scene& scene, const FacePictures* pictures, int band_rows = kFaceBandRows);
 
 // The cube at this attitude on a fresh canvas filled with `background`.
 QImage renderCubeImage(double roll, double pitch, double yaw, const FacePictures* pictures,
-                       Colour background = ZIRN_color);
+                       Colour background = ZIRN_color, int band_rows = kFaceBandRows);
 
 }  // namespace zirn
