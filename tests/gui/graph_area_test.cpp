@@ -362,29 +362,15 @@ TEST_F(TheGraphArea, ChartsDrawNewCurvesOverTheirPictureAndDrawItAfreshWhenAnyth
       {"a smaller area", [&] { area->resize(1500, 700); }, false},
       {"samples after all that", [&] { stream(30); }, true},
   };
-  // Until the charts stop drawing pictures: a legend or range change is laid
-  // out by posted events, later on a slow (sanitized) build.
-  const auto settle = [&] {
-    const auto drawn = [&] {
-      int n = 0;
-      for (GraphView* view : area->findChildren<GraphView*>()) n += view->picturesDrawn();
-      return n;
-    };
-    QTest::qWait(250);
-    for (int last = -1, waited = 0; drawn() != last && waited < 3000; waited += 50) {
-      last = drawn();
-      QTest::qWait(50);
-    }
-  };
   area->tick();
-  settle();
+  QTest::qWait(30);
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     std::vector<int> pictures;
     for (GraphView* view : area->findChildren<GraphView*>()) pictures.push_back(view->picturesDrawn());
     step.change();
     area->tick();
-    settle();
+    QTest::qWait(30);
     int compared = 0, kept = 0;
     const QList<GraphView*> views = area->findChildren<GraphView*>();
     for (qsizetype i = 0; i < views.size(); ++i) {

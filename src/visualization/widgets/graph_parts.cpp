@@ -8,7 +8,6 @@
 #include <QChartView>
 #include <QFontMetricsF>
 #include <QGraphicsItem>
-#include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -535,10 +534,6 @@ void GraphView::paintEvent(QPaintEvent* event) {
     QChartView::paintEvent(event);
     return;
   }
-  // A range or legend change lays the chart and its legend out only when
-  // their posted layout requests come; the picture must show them after it.
-  for (QGraphicsWidget* laid_out : {static_cast<QGraphicsWidget*>(chart()), static_cast<QGraphicsWidget*>(chart()->legend())})
-    if (QGraphicsLayout* layout = laid_out->layout()) layout->activate();
   // Asked before anything else so that it forgets what this repaint shows.
   const bool look_changed = look_changed_();
   const QRect curves_area = std::exchange(curves_area_, QRect());
