@@ -3,7 +3,6 @@
 #include "visualization/view_toggles.h"
 #include "visualization/widgets/attitude_graph.h"
 #include "visualization/widgets/graph_area.h"
-#include "visualization/widgets/graph_parts.h"
 #include "visualization/widgets/measurement_graph.h"
 #include "visualization/widgets/three_d_view.h"
 #include "visualization/widgets/visualization_group.h"
@@ -23,8 +22,6 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 #include <limits>
 #include <memory>
@@ -334,55 +331,6 @@ TEST_F(TheGraphArea, CurvesThatMoveLeavePiecesOfTheirOldLinesNowhereOnScreen) {
       EXPECT_EQ(pixelsOffFromFullRender(area.get(), view), 0) << view->objectName().toStdString();
     }
     EXPECT_GE(compared, 2);
-  }
-}
-
-// The screen next to the chart drawn whole, every item afresh, as the
-// component draws it without a kept picture.
-int pixelsOffFromWholeChart(QWidget* window, GraphView* view) {
-  view->setKeepsPicture(false);
-  const int off = pixelsOffFromFullRender(window, view);
-  view->setKeepsPicture(true);
-  return off;
-}
-
-TEST_F(TheGraphArea, ChartsDrawNewCurvesOverTheirPictureAndDrawItAfreshWhenAnythingElseChanges) {
-  struct Step {
-    const char* what;
-    std::function<void()> change;
-    bool only_curves;
-  };
-  const std::vector<Step> steps{
-      {"new samples", [&] { stream(20); }, true},
-      {"the window filled: the time axis grew", [&] { stream(400); }, false},
-      {"samples in a full window", [&] { stream(20); }, true},
-      {"the attitude range", [&] { state.view.graph_maximum_y = 90; }, false},
-      {"the accel limit", [&] { state.view.accel_graph_limit = 4; }, false},
-      {"a series hidden", [&] { state.view.*measurementSeries()[0].shown = false; }, false},
-      {"a smaller area", [&] { area->resize(1500, 700); }, false},
-      {"samples after all that", [&] { stream(30); }, true},
-  };
-  area->tick();
-  QTest::qWait(30);
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.what);
-    std::vector<int> pictures;
-    for (GraphView* view : area->findChildren<GraphView*>()) pictures.push_back(view->picturesDrawn());
-    step.change();
-    area->tick();
-    QTest::qWait(30);
-    int compared = 0, kept = 0;
-    const QList<GraphView*> views = area->findChildren<GraphView*>();
-    for (qsizetype i = 0; i < views.size(); ++i) {
-      if (!views[i]->isVisible()) continue;
-      ++compared;
-      kept += views[i]->picturesDrawn() == pictures[std::size_t(i)];
-      EXPECT_EQ(pixelsOffFromWholeChart(area.get(), views[i]), 0) << views[i]->objectName().toStdString();
-    }
-    EXPECT_GE(compared, 2);
-    if (step.only_curves) {
-      EXPECT_EQ(kept, compared);
-    }
   }
 }
 

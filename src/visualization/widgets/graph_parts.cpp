@@ -14,7 +14,6 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
@@ -26,7 +25,6 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <utility>
 
 namespace zirn {
 
@@ -129,8 +127,8 @@ QChart* graphChart() {
   return chart;
 }
 
-GraphView* graphView(QChart* chart, const QString& name, QWidget* parent) {
-  auto* view = new GraphView(chart, parent);
+QChartView* graphView(QChart* chart, const QString& name, QWidget* parent) {
+  auto* view = new QChartView(chart, parent);
   view->setObjectName(name);
   view->setRenderHint(QPainter::Antialiasing, false);
   view->setFrameShape(QFrame::NoFrame);
@@ -258,16 +256,6 @@ class CurveLayer : public QGraphicsItem {
     area_ = area;
   }
 
-  // The view that keeps a picture under the curves: it is asked directly,
-  // since the scene drops an item's updates for a view that it did not
-  // draw the item in itself.
-  void setView(GraphView* view) { view_ = view; }
-
-  void redrawAll() { askRepaint(boundingRect()); }
-
-  // Off while the view draws its picture of all but the curves.
-  void setDrawsCurves(bool draws) { draws_curves_ = draws; }
-
   QRectF boundingRect() const override { return area_.adjusted(-2, -2, 2, 2); }
 
   // One curve got new points: only where it was and where it goes is drawn again.
@@ -275,11 +263,11 @@ class CurveLayer : public QGraphicsItem {
     const auto drawn = drawn_bounds_.find(feed);
     QRectF dirty = bounds(feed);
     if (drawn != drawn_bounds_.end()) dirty |= drawn->second;
-    if (!dirty.isEmpty()) askRepaint(dirty);
+    if (!dirty.isEmpty()) update(dirty);
   }
 
   void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
-    if (area_.isEmpty() || !draws_curves_) return;
+    if (area_.isEmpty()) return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setClipRect(clipRect());
@@ -334,13 +322,6 @@ class CurveLayer : public QGraphicsItem {
 
   // The plot area, grown by up to half a pixel so that lines along its edges
   // still show, as the component clips its lines.
-  void askRepaint(const QRectF& rect) {
-    if (view_)
-      view_->curvesChanged(mapRectToScene(rect));
-    else
-      update(rect);
-  }
-
   QRectF clipRect() const {
     const double x1 = area_.left() - std::floor(area_.left()), y1 = area_.top() - std::floor(area_.top());
     const double x2 = (area_.width() + 0.5) - std::floor(area_.width() + 0.5);
@@ -351,8 +332,6 @@ class CurveLayer : public QGraphicsItem {
   std::vector<const SeriesFeed*> feeds_;
   std::map<const SeriesFeed*, QRectF> drawn_bounds_;  // where each curve was drawn last
   QRectF area_;
-  GraphView* view_ = nullptr;
-  bool draws_curves_ = true;
   std::vector<PixelPoint> pixels_;
   QList<QPointF> polyline_;
 };
@@ -478,7 +457,7 @@ void SeriesFeed::setShown(bool shown) {
   shown_ = shown;
   series_->setVisible(shown);
   updateLegend();
-  layer_->redrawAll();
+  layer_->update();
 }
 
 bool SeriesFeed::show(const std::vector<ChartData>& points) {
@@ -500,99 +479,19 @@ void SeriesFeed::updateLegend() {
     if (marker->isVisible() != listed) marker->setVisible(listed);
 }
 
-GraphView::GraphView(QChart* chart, QWidget* parent) : QChartView(chart, parent) {}
-
-void GraphView::curvesChanged(const QRectF& scene_area) {
-  const QRect area = mapFromScene(scene_area).boundingRect().adjusted(-1, -1, 1, 1);
-  curves_area_ |= area;
-  viewport()->update(area);
-}
-
-void GraphView::keepPicture(CurveLayer* curves, std::function<bool()> look_changed) {
-  if (curves_ && curves_ != curves) curves_->setView(nullptr);
-  curves_ = curves;
-  if (curves_) curves_->setView(this);
-  look_changed_ = std::move(look_changed);
-  picture_ = QPixmap();
-}
-
-void GraphView::drawPicture() {
-  const qreal ratio = viewport()->devicePixelRatio();
-  picture_ = QPixmap(viewport()->size() * ratio);
-  picture_.setDevicePixelRatio(ratio);
-  picture_.fill(viewport()->palette().color(viewport()->backgroundRole()));
-  QPainter painter(&picture_);
-  painter.setRenderHints(renderHints());
-  curves_->setDrawsCurves(false);
-  render(&painter, QRectF(QPointF(0, 0), viewport()->size()), viewport()->rect());
-  curves_->setDrawsCurves(true);
-  ++pictures_drawn_;
-}
-
-void GraphView::paintEvent(QPaintEvent* event) {
-  if (!curves_ || viewport()->size().isEmpty()) {
-    QChartView::paintEvent(event);
-    return;
-  }
-  // Asked before anything else so that it forgets what this repaint shows.
-  const bool look_changed = look_changed_();
-  const QRect curves_area = std::exchange(curves_area_, QRect());
-  if (!keeps_picture_) {
-    if (look_changed) picture_ = QPixmap();
-    QChartView::paintEvent(event);
-    return;
-  }
-  const qreal ratio = viewport()->devicePixelRatio();
-  if (look_changed || picture_.size() != viewport()->size() * ratio || picture_.devicePixelRatio() != ratio ||
-      !(event->region() - curves_area).isEmpty())
-    drawPicture();
-  QPainter painter(viewport());
-  for (const QRect& r : event->region())
-    painter.drawPixmap(QRectF(r), picture_, QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
-  painter.setRenderHints(renderHints());
-  painter.setWorldTransform(curves_->sceneTransform() * viewportTransform());
-  curves_->paint(&painter, nullptr, nullptr);
-}
-
-// What the view's picture shows besides the curves.
-struct GraphChart::Look {
-  QSize view;
-  QRectF plot;
-  std::vector<AxisSettings> axes;
-  std::vector<std::vector<AxisLabel>> labels;
-  std::vector<bool> listed;  // in the legend
-  friend bool operator==(const Look&, const Look&) = default;
-};
-
-bool GraphChart::lookChanged() {
-  Look now{view_->size(), chart_->plotArea(), {}, {}, {}};
-  for (const auto& axis : axes_) {
-    now.axes.push_back(axis->drawn());
-    now.labels.push_back(axis->labels());
-  }
-  for (const auto& feed : series_) now.listed.push_back(feed->shown() && !feed->points().empty());
-  if (look_ && *look_ == now) return false;
-  look_ = std::make_unique<Look>(std::move(now));
-  return true;
-}
-
 GraphChart::GraphChart(const QString& name, QWidget* parent)
     : chart_(graphChart()), view_(graphView(chart_, name, parent)), curves_(new CurveLayer(chart_)) {
   QObject::connect(chart_, &QChart::plotAreaChanged, view_, [this](const QRectF& area) {
     curves_->setPlotArea(area);
     for (const auto& axis : axes_) axis->setPlotArea(area);
   });
-  view_->keepPicture(curves_, [this] { return lookChanged(); });
 }
 
-GraphChart::~GraphChart() {
-  QObject::disconnect(chart_, nullptr, view_, nullptr);
-  view_->keepPicture(nullptr, {});
-}
+GraphChart::~GraphChart() { QObject::disconnect(chart_, nullptr, view_, nullptr); }
 
 AxisBinding& GraphChart::addAxis(Qt::Alignment side) {
   axes_.push_back(std::make_unique<AxisBinding>(chart_, side));
-  QObject::connect(axes_.back()->axis(), &QValueAxis::rangeChanged, view_, [this] { curves_->redrawAll(); });
+  QObject::connect(axes_.back()->axis(), &QValueAxis::rangeChanged, view_, [this] { curves_->update(); });
   return *axes_.back();
 }
 

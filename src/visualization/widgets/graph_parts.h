@@ -8,9 +8,7 @@
 #include "visualization/graph_points.h"
 
 #include <QBrush>
-#include <QChartView>
 #include <QCheckBox>
-#include <QPixmap>
 #include <QRectF>
 #include <QWidget>
 
@@ -22,6 +20,7 @@ class QLabel;
 class QToolButton;
 
 class QChart;
+class QChartView;
 class QLineSeries;
 class QAbstractAxis;
 class QCategoryAxis;
@@ -114,9 +113,6 @@ class AxisBinding {
   void setLength(double length_px);
   // The plot area moved or changed size.
   void setPlotArea(const QRectF& plot_area);
-  // What the axis shows: its range, title and labels.
-  const AxisSettings& drawn() const { return drawn_; }
-  const std::vector<AxisLabel>& labels() const { return labels_; }
 
  private:
   void relabel();
@@ -167,36 +163,6 @@ class SeriesFeed {
   std::vector<ChartData> points_;
 };
 
-// A chart view that keeps a picture of all but the curves (background, grid,
-// axes, labels, legend). While what that picture shows stays the same, a
-// repaint copies the picture where the curves changed and draws only the
-// curves over it; anything else that asks for a repaint, a new size or a
-// changed look has the picture drawn afresh.
-class GraphView : public QChartView {
-  Q_OBJECT
- public:
-  GraphView(QChart* chart, QWidget* parent);
-  // `look_changed` tells, and then forgets, whether what the picture shows changed.
-  void keepPicture(CurveLayer* curves, std::function<bool()> look_changed);
-  // The curves changed in this area of the scene.
-  void curvesChanged(const QRectF& scene_area);
-  // Off: every repaint draws the whole chart, as the component does.
-  void setKeepsPicture(bool keeps) { keeps_picture_ = keeps; }
-  int picturesDrawn() const { return pictures_drawn_; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  void drawPicture();
-  CurveLayer* curves_ = nullptr;
-  std::function<bool()> look_changed_;
-  QRect curves_area_;  // asked for by the curves since the last repaint
-  bool keeps_picture_ = true;
-  int pictures_drawn_ = 0;
-  QPixmap picture_;
-};
-
 // A chart on a white background, legend below, no interaction, drawn without
 // OpenGL or antialiasing. Its axes' label spacing follows its plot area.
 class GraphChart {
@@ -206,17 +172,14 @@ class GraphChart {
   AxisBinding& addAxis(Qt::Alignment side);
   SeriesFeed& addSeries(const QString& name, Colour colour, int width, AxisBinding& x, AxisBinding& y);
   QChart* chart() const { return chart_; }
-  GraphView* view() const { return view_; }
+  QChartView* view() const { return view_; }
 
  private:
-  struct Look;
-  bool lookChanged();
   QChart* chart_;
-  GraphView* view_;
+  QChartView* view_;
   CurveLayer* curves_;
   std::vector<std::unique_ptr<AxisBinding>> axes_;
   std::vector<std::unique_ptr<SeriesFeed>> series_;
-  std::unique_ptr<Look> look_;
 };
 
 }  // namespace zirn
