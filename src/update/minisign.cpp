@@ -131,7 +131,9 @@ std::optional<MinisignSignature> parseMinisignSignature(std::string_view text) {
   copyBytes(signature.keyId, *signature_bytes, 2);
   copyBytes(signature.signature, *signature_bytes, 10);
   std::string_view comment = all[2].substr(kTrustedPrefix.size());
-  if (comment.ends_with('\r')) comment.remove_suffix(1);
+  // Every carriage return before the line feed belongs to the line end: the
+  // text written back must read the same.
+  while (comment.ends_with('\r')) comment.remove_suffix(1);
   signature.trustedComment = std::string(comment);
   copyBytes(signature.globalSignature, *global_bytes, 0);
   return signature;

@@ -116,6 +116,11 @@ TEST(Minisign, RefusesOtherKeysForgedCommentsAndDamagedFiles) {
   std::string crlf;
   for (char c : good) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   EXPECT_EQ(verifyMinisign(data, crlf, key), SignatureCheck::Valid);
+  // More than one carriage return before a line feed is still a line end.
+  const std::size_t comment_end = crlf.find("\r\n", crlf.find("\ntrusted comment: "));
+  const std::string doubled = crlf.substr(0, comment_end) + "\r" + crlf.substr(comment_end);
+  EXPECT_EQ(parseMinisignSignature(doubled)->trustedComment, parseMinisignSignature(good)->trustedComment);
+  EXPECT_EQ(verifyMinisign(data, doubled, key), SignatureCheck::Valid);
 }
 
 }  // namespace
