@@ -3,6 +3,7 @@
 #include "visualization/view_toggles.h"
 #include "visualization/widgets/attitude_graph.h"
 #include "visualization/widgets/graph_area.h"
+#include "visualization/widgets/graph_parts.h"
 #include "visualization/widgets/measurement_graph.h"
 #include "visualization/widgets/three_d_view.h"
 #include "visualization/widgets/visualization_group.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -331,6 +333,71 @@ TEST_F(TheGraphArea, CurvesThatMoveLeavePiecesOfTheirOldLinesNowhereOnScreen) {
       EXPECT_EQ(pixelsOffFromFullRender(area.get(), view), 0) << view->objectName().toStdString();
     }
     EXPECT_GE(compared, 2);
+  }
+}
+
+// The screen next to the chart drawn whole, every item afresh, as the
+// component draws it without a kept picture.
+int pixelsOffFromWholeChart(QWidget* window, GraphView* view) {
+  view->setKeepsPicture(false);
+  const int off = pixelsOffFromFullRender(window, view);
+  view->setKeepsPicture(true);
+  return off;
+}
+
+TEST_F(TheGraphArea, ChartsDrawNewCurvesOverTheirPictureAndDrawItAfreshWhenAnythingElseChanges) {
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool only_curves;
+  };
+  const std::vector<Step> steps{
+      {"new samples", [&] { stream(20); }, true},
+      {"the lists emptied: no legend entries", [&] { state.samples.resetRollingLists(); }, false},
+      {"the first samples: the legend entries come back", [&] { stream(2); }, false},
+      {"the window filled: the time axis grew", [&] { stream(400); }, false},
+      {"samples in a full window", [&] { stream(20); }, true},
+      {"the attitude range", [&] { state.view.graph_maximum_y = 90; }, false},
+      {"the accel limit", [&] { state.view.accel_graph_limit = 4; }, false},
+      {"a series hidden", [&] { state.view.*measurementSeries()[0].shown = false; }, false},
+      {"a smaller area", [&] { area->resize(1500, 700); }, false},
+      {"samples after all that", [&] { stream(30); }, true},
+  };
+  const auto pictures = [&] {
+    std::vector<int> drawn;
+    for (GraphView* view : area->findChildren<GraphView*>()) drawn.push_back(view->picturesDrawn());
+    return drawn;
+  };
+  // Until the charts stop drawing pictures: layouts run in posted events,
+  // later on a slow (sanitized) build.
+  const auto settle = [&] {
+    QTest::qWait(100);
+    for (auto last = std::vector<int>(); pictures() != last;) {
+      last = pictures();
+      QTest::qWait(100);
+    }
+  };
+  area->tick();
+  settle();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const std::vector<int> before = pictures();
+    step.change();
+    area->tick();
+    settle();
+    const std::vector<int> after = pictures();
+    const QList<GraphView*> views = area->findChildren<GraphView*>();
+    int compared = 0, kept = 0;
+    for (qsizetype i = 0; i < views.size(); ++i) {
+      if (!views[i]->isVisible()) continue;
+      ++compared;
+      kept += after[std::size_t(i)] == before[std::size_t(i)];
+      EXPECT_EQ(pixelsOffFromWholeChart(area.get(), views[i]), 0) << views[i]->objectName().toStdString();
+    }
+    EXPECT_GE(compared, 2);
+    if (step.only_curves) {
+      EXPECT_EQ(kept, compared) << "new samples alone drew a new picture";
+    }
   }
 }
 

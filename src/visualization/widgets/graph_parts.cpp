@@ -14,6 +14,7 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
@@ -127,8 +128,8 @@ QChart* graphChart() {
   return chart;
 }
 
-QChartView* graphView(QChart* chart, const QString& name, QWidget* parent) {
-  auto* view = new QChartView(chart, parent);
+GraphView* graphView(QChart* chart, const QString& name, QWidget* parent) {
+  auto* view = new GraphView(chart, parent);
   view->setObjectName(name);
   view->setRenderHint(QPainter::Antialiasing, false);
   view->setFrameShape(QFrame::NoFrame);
@@ -256,18 +257,28 @@ class CurveLayer : public QGraphicsItem {
     area_ = area;
   }
 
+  // The view that keeps a picture under the curves. The curves' repaints go
+  // to it directly: an update of this item would tell the scene that the
+  // picture changed.
+  void setView(GraphView* view) { view_ = view; }
+
+  // Off while the view draws its picture of all but the curves.
+  void setDrawsCurves(bool draws) { draws_curves_ = draws; }
+
   QRectF boundingRect() const override { return area_.adjusted(-2, -2, 2, 2); }
+
+  void redrawAll() { askRepaint(boundingRect()); }
 
   // One curve got new points: only where it was and where it goes is drawn again.
   void curveChanged(const SeriesFeed* feed) {
     const auto drawn = drawn_bounds_.find(feed);
     QRectF dirty = bounds(feed);
     if (drawn != drawn_bounds_.end()) dirty |= drawn->second;
-    if (!dirty.isEmpty()) update(dirty);
+    if (!dirty.isEmpty()) askRepaint(dirty);
   }
 
   void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
-    if (area_.isEmpty()) return;
+    if (area_.isEmpty() || !draws_curves_) return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setClipRect(clipRect());
@@ -320,6 +331,13 @@ class CurveLayer : public QGraphicsItem {
     return pixelPoints(feed) ? boundsOf(feed) : QRectF();
   }
 
+  void askRepaint(const QRectF& rect) {
+    if (view_)
+      view_->curvesChanged(mapRectToScene(rect));
+    else
+      update(rect);
+  }
+
   // The plot area, grown by up to half a pixel so that lines along its edges
   // still show, as the component clips its lines.
   QRectF clipRect() const {
@@ -332,6 +350,8 @@ class CurveLayer : public QGraphicsItem {
   std::vector<const SeriesFeed*> feeds_;
   std::map<const SeriesFeed*, QRectF> drawn_bounds_;  // where each curve was drawn last
   QRectF area_;
+  GraphView* view_ = nullptr;
+  bool draws_curves_ = true;
   std::vector<PixelPoint> pixels_;
   QList<QPointF> polyline_;
 };
@@ -457,7 +477,7 @@ void SeriesFeed::setShown(bool shown) {
   shown_ = shown;
   series_->setVisible(shown);
   updateLegend();
-  layer_->update();
+  layer_->redrawAll();
 }
 
 bool SeriesFeed::show(const std::vector<ChartData>& points) {
@@ -479,19 +499,72 @@ void SeriesFeed::updateLegend() {
     if (marker->isVisible() != listed) marker->setVisible(listed);
 }
 
+GraphView::GraphView(QChart* chart, QWidget* parent) : QChartView(chart, parent) {
+  // Any change the scene reports is a change of what the picture shows. (With
+  // a receiver here the scene reports every change, old and new places, to
+  // every view, which is what the picture needs.)
+  connect(scene(), &QGraphicsScene::changed, this, [this] { stale_ = true; });
+}
+
+void GraphView::keepPicture(CurveLayer* curves) {
+  if (curves_ && curves_ != curves) curves_->setView(nullptr);
+  curves_ = curves;
+  if (curves_) curves_->setView(this);
+  stale_ = true;
+}
+
+void GraphView::setKeepsPicture(bool keeps) { keeps_picture_ = keeps; }
+
+void GraphView::curvesChanged(const QRectF& scene_area) {
+  viewport()->update(mapFromScene(scene_area).boundingRect().adjusted(-1, -1, 1, 1));
+}
+
+void GraphView::drawPicture() {
+  const qreal ratio = viewport()->devicePixelRatio();
+  picture_ = QPixmap(viewport()->size() * ratio);
+  picture_.setDevicePixelRatio(ratio);
+  picture_.fill(viewport()->palette().color(viewport()->backgroundRole()));
+  QPainter painter(&picture_);
+  painter.setRenderHints(renderHints());
+  curves_->setDrawsCurves(false);
+  render(&painter, QRectF(QPointF(0, 0), viewport()->size()), viewport()->rect());
+  curves_->setDrawsCurves(true);
+  stale_ = false;
+  ++pictures_drawn_;
+}
+
+void GraphView::paintEvent(QPaintEvent* event) {
+  if (!curves_ || !keeps_picture_ || viewport()->size().isEmpty()) {
+    QChartView::paintEvent(event);
+    return;
+  }
+  const qreal ratio = viewport()->devicePixelRatio();
+  if (stale_ || picture_.size() != viewport()->size() * ratio || picture_.devicePixelRatio() != ratio) drawPicture();
+  QPainter painter(viewport());
+  for (const QRect& r : event->region())
+    painter.drawPixmap(QRectF(r), picture_, QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
+  painter.setRenderHints(renderHints());
+  painter.setWorldTransform(curves_->sceneTransform() * viewportTransform());
+  curves_->paint(&painter, nullptr, nullptr);
+}
+
 GraphChart::GraphChart(const QString& name, QWidget* parent)
     : chart_(graphChart()), view_(graphView(chart_, name, parent)), curves_(new CurveLayer(chart_)) {
   QObject::connect(chart_, &QChart::plotAreaChanged, view_, [this](const QRectF& area) {
     curves_->setPlotArea(area);
     for (const auto& axis : axes_) axis->setPlotArea(area);
   });
+  view_->keepPicture(curves_);
 }
 
-GraphChart::~GraphChart() { QObject::disconnect(chart_, nullptr, view_, nullptr); }
+GraphChart::~GraphChart() {
+  QObject::disconnect(chart_, nullptr, view_, nullptr);
+  view_->keepPicture(nullptr);
+}
 
 AxisBinding& GraphChart::addAxis(Qt::Alignment side) {
   axes_.push_back(std::make_unique<AxisBinding>(chart_, side));
-  QObject::connect(axes_.back()->axis(), &QValueAxis::rangeChanged, view_, [this] { curves_->update(); });
+  QObject::connect(axes_.back()->axis(), &QValueAxis::rangeChanged, view_, [this] { curves_->redrawAll(); });
   return *axes_.back();
 }
 

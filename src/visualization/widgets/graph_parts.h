@@ -8,7 +8,9 @@
 #include "visualization/graph_points.h"
 
 #include <QBrush>
+#include <QChartView>
 #include <QCheckBox>
+#include <QPixmap>
 #include <QRectF>
 #include <QWidget>
 
@@ -20,7 +22,6 @@ class QLabel;
 class QToolButton;
 
 class QChart;
-class QChartView;
 class QLineSeries;
 class QAbstractAxis;
 class QCategoryAxis;
@@ -163,6 +164,35 @@ class SeriesFeed {
   std::vector<ChartData> points_;
 };
 
+// A chart view that keeps a picture of all but the curves (background, grid,
+// axes, labels, legend): a repaint copies the picture and draws the curves
+// over it. Whatever changes in the scene (an item moved, shown, hidden or
+// redrawn) makes the picture stale; the scene reports every such change, so
+// nothing else has to know what the picture shows. The curves are kept out
+// of the scene's reports and ask the view for their repaints directly.
+class GraphView : public QChartView {
+  Q_OBJECT
+ public:
+  GraphView(QChart* chart, QWidget* parent);
+  void keepPicture(CurveLayer* curves);
+  // The curves changed in this area of the scene.
+  void curvesChanged(const QRectF& scene_area);
+  // Off: every repaint draws the whole chart, as the component does.
+  void setKeepsPicture(bool keeps);
+  int picturesDrawn() const { return pictures_drawn_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void drawPicture();
+  CurveLayer* curves_ = nullptr;
+  bool keeps_picture_ = true;
+  bool stale_ = true;
+  int pictures_drawn_ = 0;
+  QPixmap picture_;
+};
+
 // A chart on a white background, legend below, no interaction, drawn without
 // OpenGL or antialiasing. Its axes' label spacing follows its plot area.
 class GraphChart {
@@ -172,11 +202,11 @@ class GraphChart {
   AxisBinding& addAxis(Qt::Alignment side);
   SeriesFeed& addSeries(const QString& name, Colour colour, int width, AxisBinding& x, AxisBinding& y);
   QChart* chart() const { return chart_; }
-  QChartView* view() const { return view_; }
+  GraphView* view() const { return view_; }
 
  private:
   QChart* chart_;
-  QChartView* view_;
+  GraphView* view_;
   CurveLayer* curves_;
   std::vector<std::unique_ptr<AxisBinding>> axes_;
   std::vector<std::unique_ptr<SeriesFeed>> series_;
