@@ -17,6 +17,7 @@
 #include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -397,6 +399,50 @@ TEST_F(TheGraphArea, ChartsDrawNewCurvesOverTheirPictureAndDrawItAfreshWhenAnyth
     EXPECT_GE(compared, 2);
     if (step.only_curves) {
       EXPECT_EQ(kept, compared) << "new samples alone drew a new picture";
+    }
+  }
+}
+
+TEST(Curves, DrawAsThePolylineOfTheirPenWithWidePensDifferingOnlyAtTheJoins) {
+  struct Case {
+    const char* what;
+    std::vector<QPointF> points;
+  };
+  std::vector<QPointF> wiggle, steps;
+  for (int i = 0; i < 256; ++i) wiggle.emplace_back(20 + i * 2.7, 200 + 150 * std::sin(i * 0.05) + 40 * std::sin(i * 0.7));
+  for (int i = 0; i < 40; ++i) steps.emplace_back(20 + i * 17, i % 2 ? 50 : 350);
+  const std::vector<Case> cases{{"wiggles", wiggle},
+                                {"steep steps", steps},
+                                {"flat", {{10, 100}, {400, 100}, {700, 100.4}}},
+                                {"one segment", {{30, 30}, {500, 390}}}};
+  for (const Case& c : cases) {
+    for (const int width : {1, 2}) {
+      SCOPED_TRACE(std::string(c.what) + ", width " + std::to_string(width));
+      const QList<QPointF> points(c.points.begin(), c.points.end());
+      const auto drawn = [&](bool as_polyline) {
+        QImage image(760, 420, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(200, 30, 30), width));
+        if (as_polyline)
+          painter.drawPolyline(points.constData(), int(points.size()));
+        else
+          drawCurve(painter, points);
+        return image;
+      };
+      const QImage expected = drawn(true), actual = drawn(false);
+      int inked = 0, off = 0;
+      for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x) {
+          inked += expected.pixel(x, y) != qRgb(255, 255, 255);
+          off += expected.pixel(x, y) != actual.pixel(x, y);
+        }
+      ASSERT_GT(inked, 0);
+      if (width == 1) {
+        EXPECT_EQ(off, 0);
+      } else {
+        EXPECT_LE(off, inked * 3 / 100) << "of " << inked;
+      }
     }
   }
 }

@@ -240,6 +240,20 @@ void GraphHeader::refresh(Colour play_colour, Colour pause_colour) {
   }
 }
 
+void drawCurve(QPainter& painter, const QList<QPointF>& points) {
+  if (painter.pen().widthF() <= 1 || points.size() < 2) {
+    painter.drawPolyline(points.constData(), int(points.size()));
+    return;
+  }
+  // A wider pen strokes a polyline's outline with its joins, which costs more
+  // than the rest of a graph's repaint; separate segments with square caps are
+  // filled directly and cover the joins as well.
+  thread_local QList<QLineF> segments;
+  segments.clear();
+  for (qsizetype i = 1; i < points.size(); ++i) segments.append(QLineF(points[i - 1], points[i]));
+  painter.drawLines(segments.constData(), int(segments.size()));
+}
+
 // Draws the chart's curves in place of the chart component's own line items:
 // those build and stroke an outline of every curve on each new set of points
 // (for hit tests this chart never makes), which cost more than all the rest
@@ -290,7 +304,7 @@ class CurveLayer : public QGraphicsItem {
       polyline_.resize(qsizetype(kept.size()));
       for (std::size_t i = 0; i < kept.size(); ++i) polyline_[qsizetype(i)] = QPointF(kept[i].x, kept[i].y);
       painter->setPen(feed->series()->pen());
-      painter->drawPolyline(polyline_.constData(), int(polyline_.size()));
+      drawCurve(*painter, polyline_);
     }
     painter->restore();
   }

@@ -19,6 +19,7 @@
 #include <vector>
 
 class QLabel;
+class QPainter;
 class QToolButton;
 
 class QChart;
@@ -135,6 +136,10 @@ class AxisBinding {
 };
 
 class CurveLayer;
+
+// One curve as a polyline in the painter's pen, the way the component draws
+// it (wide pens may differ from its joins by a few pixels).
+void drawCurve(QPainter& painter, const QList<QPointF>& points);
 
 // One line series; replaces its points only when they differ from the last.
 // The legend lists it only while it is shown and has a point. The series
