@@ -80,7 +80,10 @@ double median(std::vector<double> values) {
 struct PaintCounter : QObject {
   std::map<std::string, int> paints;
   std::map<std::string, double> pixels;  // painted, summed over the paints
+  int passes = 0;                         // repaint passes of the window
   bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::UpdateRequest && object->isWidgetType() && static_cast<QWidget*>(object)->isWindow())
+      ++passes;
     if (event->type() == QEvent::Paint) {
       const std::string name = std::string(object->metaObject()->className()) + " " + object->objectName().toStdString();
       ++paints[name];
@@ -161,6 +164,7 @@ bool run(const std::string& panels, int seconds, bool low_speed, bool logging) {
   std::vector<std::pair<int, std::string>> by_count;
   for (const auto& [name, count] : painted.paints) by_count.emplace_back(count, name);
   std::sort(by_count.rbegin(), by_count.rend());
+  if (painted.passes > 0) std::printf("  repaint passes %d (%.1f per second)\n", painted.passes, painted.passes / double(kRuns * seconds));
   for (std::size_t i = 0; i < by_count.size() && i < 25; ++i)
     std::printf("  paints %6d  %8.0f px each  %s\n", by_count[i].first,
                 painted.pixels[by_count[i].second] / by_count[i].first, by_count[i].second.c_str());

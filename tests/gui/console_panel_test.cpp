@@ -512,6 +512,26 @@ TEST(ConsolePanel, NewValuesLeaveTheBoxLayoutAlone) {
   EXPECT_EQ(acc_x->geometry(), place);
 }
 
+// Values paint the box's colour below their text themselves: new values
+// repaint their labels alone, which look as they do over the box.
+TEST(ConsolePanel, NewValuesRepaintTheirLabelsAloneAndLookAsOverTheBox) {
+  Panel p;
+  QWidget* box = p.find("measurements_box");
+  p.state.samples.acc_x = 1.5;
+  p.panel.refresh();
+  QApplication::processEvents();
+  PaintSpy below(box), label(p.find("gyro_y_value"));
+  p.state.samples.acc_x = -1234.5678;
+  p.state.samples.gyro_y = 0.25;
+  p.panel.refresh();
+  QApplication::processEvents();
+  EXPECT_GT(label.paints, 0);
+  EXPECT_EQ(below.paints, 0) << "the box was painted below its values";
+  const QImage shown = box->grab().toImage();
+  for (QLabel* value : box->findChildren<QLabel*>()) value->setAttribute(Qt::WA_OpaquePaintEvent, false);
+  EXPECT_EQ(box->grab().toImage(), shown);
+}
+
 TEST(ConsolePanel, KeptRowPicturesFollowWhatTheRowsShow) {
   Panel drawn;
   logTraffic(drawn.state, 40);

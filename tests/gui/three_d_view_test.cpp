@@ -2,6 +2,7 @@
 #include "visualization/widgets/cube_renderer.h"
 #include "visualization/widgets/three_d_view.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <map>
 
 namespace zirn {
@@ -325,6 +327,61 @@ TEST(ThreeDView, RepaintsOnlyWhenWhatItShowsChanged) {
   QTest::qWait(120);
   EXPECT_GE(counter.paints, 1);
   EXPECT_EQ(textOf(view, "three_d_view_magnetometer_usage"), "Magnetometer Usage: False");
+}
+
+// The angles paint the flat colour below them themselves, so a new angle
+// repaints its label alone; over a style sheet they stay plain labels.
+TEST(ThreeDView, NewAnglesRepaintTheirLabelsAloneAndLookAsOverTheView) {
+  struct Below {
+    const char* what;
+    std::function<void(QWidget& window, QWidget& panel)> style;
+    bool label_paints_below;
+  };
+  const Below cases[] = {
+      {"the window's colour", [](QWidget&, QWidget&) {}, true},
+      {"another window colour",
+       [](QWidget& window, QWidget&) {
+         QPalette palette = window.palette();
+         palette.setColor(QPalette::Window, QColor(0x20, 0x80, 0x40));
+         window.setPalette(palette);
+       },
+       true},
+      {"a filled panel between",
+       [](QWidget&, QWidget& panel) {
+         panel.setAutoFillBackground(true);
+         QPalette palette = panel.palette();
+         palette.setColor(QPalette::Window, QColor(0xC0, 0xD0, 0xE0));
+         panel.setPalette(palette);
+       },
+       true},
+      {"a style sheet between", [](QWidget&, QWidget& panel) { panel.setStyleSheet("#panel { background: #abcdef; }"); },
+       false},
+  };
+  for (const Below& below : cases) {
+    AppState state;
+    QWidget window;
+    auto* panel = new QWidget(&window);
+    panel->setObjectName("panel");
+    auto* view = new ThreeDView(state, panel);
+    below.style(window, *panel);
+    window.resize(view->sizeHint() + QSize(20, 20));
+    panel->resize(window.size());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QLabel* roll = child<QLabel>(*view, "three_d_view_roll");
+    EXPECT_EQ(roll->testAttribute(Qt::WA_OpaquePaintEvent), below.label_paints_below) << below.what;
+    PaintCounter under, label;
+    view->installEventFilter(&under);
+    roll->installEventFilter(&label);
+    state.samples.roll = -123.4567, state.samples.pitch = 0.01;
+    view->refresh();
+    QApplication::processEvents();
+    EXPECT_GT(label.paints, 0) << below.what;
+    if (below.label_paints_below) EXPECT_EQ(under.paints, 0) << below.what;
+    const QImage shown = window.grab().toImage();
+    for (QLabel* text : view->findChildren<QLabel*>()) text->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    EXPECT_EQ(window.grab().toImage(), shown) << below.what;
+  }
 }
 
 TEST(ThreeDView, JitterBelowTheStepUpdatesTheTextsButNotTheCube) {

@@ -1,5 +1,6 @@
 #include "console/widgets/measurements_box.h"
 
+#include "look/backdrop_label.h"
 #include "look/steady_label.h"
 #include "look/theme.h"
 #include "state/app_state.h"
@@ -16,6 +17,9 @@
 namespace zirn {
 
 namespace {
+// The box's own background, below every value.
+const QColor kBoxBackground = qcolour(colours::white);
+
 template <typename Label = QLabel>
 QLabel* textLabel(const QString& text, int pixel_size, bool bold, QWidget* parent) {
   auto* label = new Label(text, parent);
@@ -29,12 +33,12 @@ QLabel* textLabel(const QString& text, int pixel_size, bool bold, QWidget* paren
 
 // A number too long for its column ends in "…" rather than being cut off
 // silently, which would show a different number; the tooltip holds all of it.
-class ValueLabel : public QLabel {
+class ValueLabel : public BackdropLabel {
  public:
-  using QLabel::QLabel;
+  ValueLabel(const QString& text, QWidget* parent) : BackdropLabel(text, parent, kBoxBackground) {}
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintText(QPaintEvent*) override {
     QPainter painter(this);
     const QRect r = contentsRect();
     painter.drawText(r, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
@@ -58,8 +62,8 @@ struct Group {
 MeasurementsBox::MeasurementsBox(const AppState& state, QWidget* parent) : QFrame(parent), state_(state) {
   setObjectName("measurements_box");
   setFixedWidth(kWidth);
-  setStyleSheet(QString("#measurements_box { background: white; border-left: 1px solid %1; }")
-                    .arg(cssColour(ZIRN_color)));
+  setStyleSheet(QString("#measurements_box { background: %1; border-left: 1px solid %2; }")
+                    .arg(kBoxBackground.name(), cssColour(ZIRN_color)));
 
   const Group groups[] = {
       {"Accelerometer (g)",

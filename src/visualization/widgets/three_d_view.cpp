@@ -1,5 +1,6 @@
 #include "visualization/widgets/three_d_view.h"
 
+#include "look/backdrop_label.h"
 #include "look/steady_label.h"
 #include "look/theme.h"
 #include "state/app_state.h"
@@ -39,8 +40,9 @@ class CubeCanvas : public QWidget {
   const Scene& scene_;
 };
 
+template <typename Label = QLabel>
 QLabel* textLine(const QString& text, int pixel_size, const char* object_name, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
+  auto* label = new Label(text, parent);
   label->setObjectName(object_name);
   QFont font = label->font();
   font.setPixelSize(pixel_size);
@@ -54,7 +56,8 @@ QLabel* textLine(const QString& text, int pixel_size, const char* object_name, Q
 // A cell of the angle row: 80 px wide, or as wide as its longest text (a
 // negative angle with four decimals, as the stream gives it) with a gap.
 QLabel* angleCell(const char* object_name, const QString& prefix, QWidget* parent) {
-  auto* label = textLine(QString(), 12, object_name, parent);
+  // Their texts change with every turn of the sensor.
+  auto* label = textLine<BackdropLabel>(QString(), 12, object_name, parent);
   const int longest = label->fontMetrics().horizontalAdvance(prefix + "-179.9999");
   label->setFixedWidth(std::max(80, longest + 8));
   return label;
