@@ -477,18 +477,41 @@ TEST(ConsolePanel, NewLinesMoveTheRowsShownAndPaintOnlyTheNewRows) {
   p.panel.refresh();
   QTest::qWait(30);
   QWidget* rows = p.log()->viewport();
-  const int row_height = p.log()->visualRect(p.log()->model()->index(0, 0)).height();
-  for (int lines : {1, 2, 3}) {
+  const std::string imu = "$IMU,0.101165,-0.102175,0.821959,524.65,-24.23,361.27,-0.91804,-0.30887,23.17\r\n";
+  const std::string ori = "$ORI,50.9253,-65.4207,85.6389\r\n";
+  const std::pair<const char*, std::function<void(AppState&)>> arrivals[] = {
+      {"one sent and one received line", [](AppState& state) { logTraffic(state, 1); }},
+      {"two of each", [](AppState& state) { logTraffic(state, 2); }},
+      {"three of each", [](AppState& state) { logTraffic(state, 3); }},
+      {"rows of two and three lines",
+       [&](AppState& state) {
+         logReceived(state.console, imu + ori);
+         logReceived(state.console, imu + ori + ori);
+       }},
+      {"a row drawn the usual way", [](AppState& state) { logWarning(state.console, "Temperature 23 \xb0" "C\r\n"); }},
+      {"a usual row above a new one",
+       [&](AppState& state) {
+         logWarning(state.console, "Temperature 24 \xb0" "C\r\n");
+         logReceived(state.console, imu + ori);
+       }},
+  };
+  for (const auto& [what, arrive] : arrivals) {
+    const std::size_t appends = p.state.console.all.appends();
     PaintSpy painted(rows);
-    logTraffic(p.state, lines);  // a sent and a received line each
+    arrive(p.state);
     p.panel.refresh();
     QTest::qWait(30);
-    ASSERT_TRUE(p.log()->atBottom());
-    EXPECT_GT(painted.paints, 0);
-    EXPECT_LE(painted.region.boundingRect().height(), 2 * lines * row_height + 2) << lines;
+    ASSERT_TRUE(p.log()->atBottom()) << what;
+    // Only the new rows at the bottom are painted.
+    const int new_rows = int(p.state.console.all.appends() - appends);
+    int new_height = 0;
+    for (int row = p.log()->count() - new_rows; row < p.log()->count(); ++row)
+      new_height += p.log()->visualRect(p.log()->model()->index(row, 0)).height();
+    EXPECT_GT(painted.paints, 0) << what;
+    EXPECT_LE(painted.region.boundingRect().height(), new_height + 2) << what;
     const QImage screen = p.panel.screen()->grabWindow(p.panel.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage shown = screen.copy(QRect(rows->mapTo(&p.panel, QPoint()), rows->size()));
-    EXPECT_EQ(shown, rows->grab().toImage().convertToFormat(QImage::Format_RGB32)) << lines;
+    EXPECT_EQ(shown, rows->grab().toImage().convertToFormat(QImage::Format_RGB32)) << what;
   }
 }
 

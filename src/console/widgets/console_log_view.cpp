@@ -364,13 +364,11 @@ void ConsoleLogView::showLines(const std::vector<QString>& lines, const std::vec
     QRect viewport;
     int sideways = 0;
     std::uint64_t bottom_key = 0;
-    int bottom = 0;
   };
   std::optional<Shown> shown;
   if (follow && !jump_to_bottom && !keys_.empty() && count() == int(keys_.size()) && isVisible() &&
-      viewport()->testAttribute(Qt::WA_OpaquePaintEvent) && viewport()->updatesEnabled()) {
-    shown = Shown{viewport()->geometry(), horizontalScrollBar()->value(), keys_.back(),
-                  visualRect(model()->index(count() - 1, 0)).bottom()};
+      viewport()->testAttribute(Qt::WA_OpaquePaintEvent) && viewport()->updatesEnabled() && atBottom()) {
+    shown = Shown{viewport()->geometry(), horizontalScrollBar()->value(), keys_.back()};
     viewport()->setAttribute(Qt::WA_UpdatesDisabled, true);
   }
   std::optional<std::uint64_t> anchor;
@@ -390,12 +388,13 @@ void ConsoleLogView::showLines(const std::vector<QString>& lines, const std::vec
     const std::size_t dropped = std::size_t(kept - keys_.begin());
     if (dropped > 0 && kept != keys_.end() && keys_.size() - dropped <= keys.size() &&
         std::equal(kept, keys_.end(), keys.begin())) {
-      for (std::size_t i = 0; i < dropped; ++i) delete takeItem(0);
+      // At once: the view handles each removal on its own, a layout and all.
+      model()->removeRows(0, int(dropped));
       keys_.erase(keys_.begin(), kept);
     }
   }
   const int wanted = int(lines.size());
-  while (count() > wanted) delete takeItem(count() - 1);
+  if (count() > wanted) model()->removeRows(wanted, count() - wanted);
   QStyleOptionViewItem option;
   initViewItemOption(&option);
   for (int i = 0; i < wanted; ++i) {
@@ -431,10 +430,18 @@ void ConsoleLogView::showLines(const std::vector<QString>& lines, const std::vec
   }
   if (shown) {
     viewport()->setAttribute(Qt::WA_UpdatesDisabled, false);
+    // The last row sits at the bottom edge before and after (scrolled to the
+    // end, or padded above in a viewport of the same size), so the row that
+    // was last moved up by the height of the rows now below it. Summed here
+    // rather than asked of the view, which sets up a whole item style per
+    // question.
     const auto still = std::find(keys_.rbegin(), keys_.rend(), shown->bottom_key);
-    const int moved = still == keys_.rend()
-                          ? 0
-                          : shown->bottom - visualRect(model()->index(int(keys_.rend() - still) - 1, 0)).bottom();
+    int moved = 0;
+    if (still != keys_.rend() && atBottom())
+      for (int row = int(keys_.rend() - still); row < count(); ++row) {
+        const QSize size = item(row)->sizeHint();  // none for rows drawn the usual way
+        moved += size.isValid() ? size.height() : visualRect(model()->index(row, 0)).height();
+      }
     if (viewport()->geometry() == shown->viewport && horizontalScrollBar()->value() == shown->sideways &&
         moved > 0 && moved < viewport()->height())
       viewport()->scroll(0, -moved);
