@@ -625,6 +625,26 @@ TEST(ConsolePanel, RowsDrawnFromAdvancesMatchTheUsualItemDrawing) {
   for (std::size_t i = 0; i < fast.size(); ++i) EXPECT_EQ(fast[i], usual[i]) << "picture " << i;
 }
 
+// Rows are measured with a kept item style, which a new font replaces.
+TEST(ConsolePanel, RowsArrivingAfterAFontChangeAreMeasuredInTheNewFont) {
+  Panel p;
+  logTraffic(p.state, 3);
+  p.panel.refresh();
+  ConsoleLogView* log = p.log();
+  QFont font = log->font();
+  font.setPixelSize(17);
+  log->setFont(font);
+  logTraffic(p.state, 1);
+  p.panel.refresh();
+  const int last = log->count() - 1;
+  const QSize measured = log->item(last)->sizeHint();
+  log->setItemDelegate(new QStyledItemDelegate(log));
+  log->item(last)->setSizeHint(QSize());
+  const QSize usual = log->sizeHintForIndex(log->model()->index(last, 0));
+  EXPECT_EQ(measured.height(), usual.height());
+  EXPECT_NEAR(measured.width(), usual.width(), 2);
+}
+
 TEST(ConsolePanel, TakesThePanelPlaceInTheMainWindow) {
   DeviceSession session;
   MainWindow window(session);

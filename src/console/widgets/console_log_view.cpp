@@ -343,6 +343,12 @@ void ConsoleLogView::showEvent(QShowEvent* event) {
   QListWidget::showEvent(event);
 }
 
+void ConsoleLogView::changeEvent(QEvent* event) {
+  // Rows are measured in the view's font and style.
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) row_option_.reset();
+  QListWidget::changeEvent(event);
+}
+
 void ConsoleLogView::paintEvent(QPaintEvent* event) {
   if (viewport()->testAttribute(Qt::WA_OpaquePaintEvent)) {
     QPainter painter(viewport());
@@ -395,8 +401,8 @@ void ConsoleLogView::showLines(const std::vector<QString>& lines, const std::vec
   }
   const int wanted = int(lines.size());
   if (count() > wanted) model()->removeRows(wanted, count() - wanted);
-  QStyleOptionViewItem option;
-  initViewItemOption(&option);
+  if (!row_option_) initViewItemOption(&row_option_.emplace());
+  const QStyleOptionViewItem& option = *row_option_;
   for (int i = 0; i < wanted; ++i) {
     const QString& text = lines[std::size_t(i)];
     if (i < count()) {

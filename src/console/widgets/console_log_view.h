@@ -3,6 +3,7 @@
 #include <QListWidget>
 
 #include <QColor>
+#include <QStyleOptionViewItem>
 
 #include <cstdint>
 #include <optional>
@@ -33,10 +34,13 @@ class ConsoleLogView : public QListWidget {
   void updateGeometries() override;
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   ConsoleLineDelegate* delegate_ = nullptr;
   std::vector<std::uint64_t> keys_;
+  // What new rows are measured with; set up once, as it takes a while.
+  std::optional<QStyleOptionViewItem> row_option_;
   int top_padding_ = 0;
   // Scrolled to the newest line; stays so when a resize moves the bottom.
   bool following_ = true;
