@@ -154,8 +154,9 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
         row.drawText(QPointF(span.x, span.baseline), text.mid(span.first, span.last - span.first));
     }
     shown.painted = paints_;
-    // Rows that left the view hand their text and image back.
-    if (shown_.size() > kKeptRows) {
+    // Rows that left the view hand their text and image back, some at a
+    // time rather than one on every new row.
+    if (shown_.size() > kKeptRows + kKeptRows / 4) {
       for (auto it = shown_.begin(); it != shown_.end();)
         it = paints_ - it->second.painted > kKeptRows ? shown_.erase(it) : std::next(it);
     }
@@ -203,7 +204,8 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
     std::uint64_t painted = 0;
   };
   // Row pictures painted within the last this many row paints stay: about
-  // two refreshes of a full view, some 6 MB at most.
+  // two refreshes of a full view, some 6 MB (and a quarter more until the
+  // next clear-out) at most.
   static constexpr std::size_t kKeptRows = 64;
 
   ConsoleLogView* view_;
