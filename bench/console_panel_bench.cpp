@@ -50,6 +50,27 @@ void BM_ConsoleRefreshNewLineAndValues(benchmark::State& s) {
 }
 BENCHMARK(BM_ConsoleRefreshNewLineAndValues);
 
+// One 50 ms tick at 51 Hz in low speed: two or three text samples of two
+// outputs (a row of two lines each) and nine new values, then the repaint.
+void BM_ConsoleTickAtLowSpeed(benchmark::State& s) {
+  ShownPanel p;
+  const std::string sample =
+      "$IMU,0.101165,-0.102175,0.821959,524.65,-24.23,361.27,-0.91804,-0.30887,23.17\r\n$ORI,50.9253,-65.4207,85.6389\r\n";
+  double v = 0.1;
+  int tick = 0;
+  for (auto _ : s) {
+    for (int i = 0; i < 2 + tick++ % 2; ++i) zirn::logReceived(p.state.console, sample);
+    for (double* field : {&p.state.samples.acc_x, &p.state.samples.acc_y, &p.state.samples.acc_z, &p.state.samples.gyro_x,
+                          &p.state.samples.gyro_y, &p.state.samples.gyro_z, &p.state.samples.mag_x, &p.state.samples.mag_y,
+                          &p.state.samples.mag_z})
+      *field = v;
+    v += 0.001;
+    p.panel.refresh();
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_ConsoleTickAtLowSpeed)->Unit(benchmark::kMicrosecond);
+
 std::string byteListLine(std::int64_t bytes) {
   std::string line = "[";
   for (std::int64_t i = 0; i < bytes; ++i) line += std::to_string((i * 37) % 256) + (i + 1 < bytes ? ", " : "]\r\n");
