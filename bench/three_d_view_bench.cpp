@@ -1,3 +1,4 @@
+#include "bench_application.h"
 #include "state/app_state.h"
 #include "visualization/cube_scene.h"
 #include "visualization/widgets/cube_renderer.h"
@@ -73,5 +74,24 @@ void BM_ThreeDViewTick(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ThreeDViewTick)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+// Jitter below the cube's step: only the three angle texts repaint.
+void BM_ThreeDViewAnglesOnly(benchmark::State& state) {
+  benchApplication();
+  zirn::AppState app_state;
+  QWidget window;
+  zirn::ThreeDView view(app_state, &window);
+  window.resize(400, 600);
+  window.show();
+  QApplication::processEvents();
+  double jitter = 0;
+  for (auto _ : state) {
+    jitter = jitter > 0.03 ? 0 : jitter + 0.0013;
+    app_state.samples.roll = 10 + jitter, app_state.samples.pitch = 20 - jitter, app_state.samples.yaw = 30 + jitter;
+    view.refresh();
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_ThreeDViewAnglesOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
