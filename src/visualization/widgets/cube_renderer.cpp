@@ -40,16 +40,24 @@ void paintPicture(QPainter& painter, const QImage& picture, const std::array<QPo
   const std::array<QPointF, 4> corners{QPointF(0, 0), QPointF(0, h), QPointF(w, h), QPointF(w, 0)};
   const QRect bounds =
       QPolygonF(QList<QPointF>(outline.begin(), outline.end())).boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+  struct Triangle {
+    std::array<QPointF, 3> to;
+    QBrush brush;
+  };
+  std::array<Triangle, 2> triangles;
+  for (std::size_t i = 0; i < triangles.size(); ++i) {
+    const auto [a, b, c] = i == 0 ? std::array{0, 1, 2} : std::array{2, 3, 0};
+    triangles[i].to = {outline[a], outline[b], outline[c]};
+    triangles[i].brush = QBrush(picture);
+    triangles[i].brush.setTransform(triangleMap({corners[a], corners[b], corners[c]}, triangles[i].to));
+  }
   const int rows = band_rows > 0 ? band_rows : bounds.height();
   for (int top = bounds.top(); top <= bounds.bottom(); top += rows) {
     painter.save();
     if (band_rows > 0) painter.setClipRect(QRect(bounds.left(), top, bounds.width(), rows), Qt::IntersectClip);
-    for (const auto& [a, b, c] : {std::array{0, 1, 2}, std::array{2, 3, 0}}) {
-      const std::array<QPointF, 3> to{outline[a], outline[b], outline[c]};
-      QBrush brush(picture);
-      brush.setTransform(triangleMap({corners[a], corners[b], corners[c]}, to));
-      painter.setBrush(brush);
-      painter.drawPolygon(to.data(), 3);
+    for (const Triangle& triangle : triangles) {
+      painter.setBrush(triangle.brush);
+      painter.drawPolygon(triangle.to.data(), 3);
     }
     painter.restore();
   }
