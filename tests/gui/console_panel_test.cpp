@@ -421,6 +421,14 @@ TEST(ConsolePanel, AnUnchangedScrollBarRepaintsWithoutTheStyle) {
   bar->resize(bar->width(), bar->height() - 20);
   bar->repaint();
   EXPECT_EQ(style.bars, 3) << "the bar changed size";
+  // A slider that goes back and forth between lengths, as it follows the
+  // widest row, is drawn once per length.
+  const int range = bar->maximum() - bar->minimum();
+  for (int step : {1, 2, 3, 2, 1, 3}) {
+    bar->setPageStep(range * step / 4);
+    bar->repaint();
+  }
+  EXPECT_EQ(style.bars, 6) << "the slider took three lengths";
   bar->setStyle(nullptr);
 }
 
@@ -591,6 +599,9 @@ TEST(ConsolePanel, RowsDrawnFromAdvancesMatchTheUsualItemDrawing) {
     logReceived(drawn.state.console, imu + ori + ori);
     logReceived(drawn.state.console, "[" + std::to_string(i * 7919) + std::string(300, '8') + "]\r\n");
     logSent(drawn.state.console, "$SETODR," + std::to_string(i) + "\r\n");
+    // Pairs the font kerns, and one it may join into a ligature.
+    logSent(drawn.state.console, "AVATAR To Ly r. f, W.V. \"Yo\" 'T' Fa P. Te" + std::to_string(i) + "\r\n");
+    logSent(drawn.state.console, "AV fi ffl To" + std::to_string(i) + "\r\n");
     logWarning(drawn.state.console, "Temperature 23 \xb0" "C\r\n");
   }
   drawn.panel.refresh();

@@ -1,5 +1,6 @@
 #include "console/widgets/console_log_view.h"
 
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -8,6 +9,7 @@
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <array>
@@ -26,6 +28,12 @@ namespace zirn {
 // does. A row may hold several such lines (a text sample of two outputs);
 // other rows take the usual way.
 //
+// The glyphs are placed as the shaper places them, without running it per
+// row: each pair of neighbouring characters is shaped once, which gives the
+// step from the first to the second with the font's kerning. Pairs the font
+// draws otherwise than as two glyphs side by side (a ligature) are drawn
+// with the shaper.
+//
 // A row's size is measured once, when its line arrives, and kept as the
 // row's size hint, so laying the rows out again costs nothing per
 // character. The part of a row on screen is drawn once and kept while the
@@ -40,7 +48,9 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
     // Measured and checked in one pass: the lines are long.
     double width = 0, widest = 0;
     int lines = 1;
-    for (QChar c : text) {
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+      const QChar c = text[i];
       if (c == QLatin1Char('\n')) {
         widest = std::max(widest, width);
         width = 0;
@@ -48,7 +58,10 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
         continue;
       }
       if (!plainAscii(c)) return {};
-      width += advance_[c.unicode()];
+      const bool last = i + 1 == size || text[i + 1] == QLatin1Char('\n');
+      const double step = last ? advance_[c.unicode()] : stepTo(c, text[i + 1]);
+      if (!std::isfinite(step)) return {};
+      width += step;
     }
     widest = std::max(widest, width);
     return {int(std::ceil(widest)) + 2 * margin_, rowHeight(option, lines)};
@@ -63,7 +76,7 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QString text = index.data(Qt::DisplayRole).toString();
     // A row measured on arrival is plain text.
-    if (!index.data(Qt::SizeHintRole).isValid() && !plainAscii(text))
+    if (!index.data(Qt::SizeHintRole).isValid() && !rowSize(option, text).isValid())
       return QStyledItemDelegate::paint(painter, option, index);
     prepare(option);
     const double left = option.rect.left() + margin_;
@@ -77,11 +90,14 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
       qsizetype stop = text.indexOf(QLatin1Char('\n'), start);
       if (stop < 0) stop = text.size();
       Span span{start, start, left, line_count++};
+      const auto step = [&](qsizetype i) {
+        return i + 1 < stop ? stepTo(text[i], text[i + 1]) : advance_[text[i].unicode()];
+      };
       while (span.first < stop && span.x + advance_[text[span.first].unicode()] < visible.left())
-        span.x += advance_[text[span.first++].unicode()];
+        span.x += step(span.first++);
       span.last = span.first;
       double line_end = span.x;
-      while (span.last < stop && line_end <= visible.right()) line_end += advance_[text[span.last++].unicode()];
+      while (span.last < stop && line_end <= visible.right()) line_end += step(span.last++);
       if (span.first != span.last) {
         x = std::min(x, span.x);
         end = std::max(end, line_end);
@@ -150,8 +166,7 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
       QPainter row(&shown.image);
       row.setFont(font_);
       row.setPen(ink);
-      for (const Span& span : spans)
-        row.drawText(QPointF(span.x, span.baseline), text.mid(span.first, span.last - span.first));
+      for (const Span& span : spans) drawSpan(row, text, span);
     }
     shown.painted = paints_;
     // Rows that left the view hand their text and image back, some at a
@@ -163,12 +178,76 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
     return shown.image;
   }
 
+  // One line's characters first to last, at the places the shaper gives
+  // them; with the shaper where a pair of them is not two plain glyphs.
+  void drawSpan(QPainter& painter, const QString& text, const Span& span) const {
+    const qsizetype count = span.last - span.first;
+    glyphs_.resize(count);
+    places_.resize(count);
+    QPointF place(span.x, span.baseline);
+    for (qsizetype i = 0; i < count; ++i) {
+      const QChar c = text[span.first + i];
+      glyphs_[i] = glyph_[c.unicode()];
+      places_[i] = place;
+      if (i + 1 < count) {
+        const double step = stepTo(c, text[span.first + i + 1]);
+        if (!std::isfinite(step)) {
+          painter.drawText(QPointF(span.x, span.baseline), text.mid(span.first, count));
+          return;
+        }
+        place.rx() += step;
+      }
+    }
+    QGlyphRun run;
+    run.setRawFont(raw_font_);
+    run.setGlyphIndexes(glyphs_);
+    run.setPositions(places_);
+    painter.drawGlyphRun(QPointF(), run);
+  }
+
+  // The glyphs the shaper makes of `text` alone, in one run of one font.
+  std::optional<QGlyphRun> shaped(const QString& text) const {
+    QTextLayout layout(text, font_);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1 || runs.front().glyphIndexes().size() != text.size()) return std::nullopt;
+    return runs.front();
+  }
+
+  // How far the shaper sets `next` from `c` when they stand side by side;
+  // not finite where it does not place them as two plain glyphs.
+  double stepTo(QChar c, QChar next) const {
+    if (!plainAscii(c) || !plainAscii(next)) return kNoStep;
+    double& step = steps_[std::size_t(c.unicode() - 0x20) * kPlain + std::size_t(next.unicode() - 0x20)];
+    if (std::isnan(step)) {
+      step = kNoStep;
+      const std::optional<QGlyphRun> pair = shaped(QString(c) + next);
+      if (pair && pair->rawFont() == raw_font_ && pair->glyphIndexes()[0] == glyph_[c.unicode()] &&
+          pair->glyphIndexes()[1] == glyph_[next.unicode()] && pair->positions()[0].x() == 0 &&
+          pair->positions()[1].y() == pair->positions()[0].y())
+        step = pair->positions()[1].x();
+    }
+    return step;
+  }
+
   // The advances, row height and text margin the usual drawing gives, for the view's font.
   void prepare(const QStyleOptionViewItem& option) const {
     if (prepared_ && option.font == font_) return;
     prepared_ = true;
     font_ = option.font;
     shown_.clear();
+    // Characters in another font than the first, or not one glyph, have no steps.
+    raw_font_ = QRawFont();
+    steps_.assign(kPlain * kPlain, std::numeric_limits<double>::quiet_NaN());
+    glyph_.fill(0);
+    for (char16_t c = 0x20; c < 0x7f; ++c) {
+      const std::optional<QGlyphRun> alone = shaped(QString(QChar(c)));
+      if (!alone) continue;
+      if (!raw_font_.isValid()) raw_font_ = alone->rawFont();
+      if (alone->rawFont() == raw_font_) glyph_[c] = alone->glyphIndexes().front();
+    }
     const QFontMetricsF metrics(font_);
     line_height_ = metrics.height();
     ascent_ = metrics.ascent();
@@ -207,6 +286,8 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
   // two refreshes of a full view, some 6 MB (and a quarter more until the
   // next clear-out) at most.
   static constexpr std::size_t kKeptRows = 64;
+  static constexpr std::size_t kPlain = 0x7f - 0x20;  // printable ASCII characters
+  static constexpr double kNoStep = -std::numeric_limits<double>::infinity();
 
   ConsoleLogView* view_;
   mutable std::unordered_map<const QChar*, Shown> shown_;
@@ -216,6 +297,11 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
   mutable bool prepared_ = false;
   mutable QFont font_;
   mutable std::array<double, 0x80> advance_{};
+  mutable QRawFont raw_font_;
+  mutable std::array<quint32, 0x80> glyph_{};
+  mutable std::vector<double> steps_;  // by pair of printable characters, NaN until shaped
+  mutable QList<quint32> glyphs_;      // of the span being drawn
+  mutable QList<QPointF> places_;
   mutable int height_ = 0;
   mutable std::unordered_map<int, int> heights_;  // by line count, beyond one
   mutable int margin_ = 0;
@@ -250,32 +336,34 @@ class SteadyScrollBar : public QScrollBar {
     // Hovered and pressed parts are drawn as they are, and not kept.
     const bool idle = !underMouse() && !isSliderDown() && QGuiApplication::mouseButtons() == Qt::NoButton;
     if (!paper || !idle) {
-      picture_ = QPixmap();
+      pictures_.clear();
       if (paper) QPainter(this).fillRect(rect(), *paper);
       QScrollBar::paintEvent(event);
       return;
     }
-    if (picture_.isNull() || now != pictured_ || *paper != pictured_paper_) {
+    auto kept = std::find_if(pictures_.begin(), pictures_.end(),
+                             [&](const Picture& p) { return p.look == now && p.paper == *paper; });
+    if (kept == pictures_.end()) {
       // As the bar draws itself with no part hovered or pressed.
       QStyleOptionSlider option;
       initStyleOption(&option);
       option.subControls = QStyle::SC_All;
       option.activeSubControls = QStyle::SC_None;
       const qreal ratio = devicePixelRatioF();
-      picture_ = QPixmap((QSizeF(size()) * ratio).toSize());
-      picture_.setDevicePixelRatio(ratio);
-      picture_.fill(*paper);
-      QPainter painter(&picture_);
+      QPixmap picture((QSizeF(size()) * ratio).toSize());
+      picture.setDevicePixelRatio(ratio);
+      picture.fill(*paper);
+      QPainter painter(&picture);
       style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
-      pictured_ = now;
-      pictured_paper_ = *paper;
+      if (pictures_.size() == kKeptPictures) pictures_.erase(pictures_.begin());
+      kept = pictures_.insert(pictures_.end(), {now, *paper, std::move(picture)});
     }
     QPainter painter(this);
-    painter.drawPixmap(0, 0, picture_);
+    painter.drawPixmap(0, 0, kept->picture);
   }
 
   void changeEvent(QEvent* event) override {
-    picture_ = QPixmap();  // palette, style, state or window activity may look different
+    pictures_.clear();  // palette, style, state or window activity may look different
     // A new style may have cleared it.
     if (event->type() == QEvent::StyleChange) setAttribute(Qt::WA_OpaquePaintEvent, view_->paper().has_value());
     QScrollBar::changeEvent(event);
@@ -300,9 +388,17 @@ class SteadyScrollBar : public QScrollBar {
   }
   const ConsoleLogView* view_;
   std::optional<Look> shown_;  // what the last paint showed
-  QPixmap picture_;            // the bar as it looks at rest
-  Look pictured_;
-  QColor pictured_paper_;
+  // The bar as it looks at rest, for the last few looks it had: a slider
+  // that follows the widest of the rows changes its length back and forth
+  // among some ten lengths, and the style takes Qt's worker threads to draw
+  // a bar.
+  struct Picture {
+    Look look;
+    QColor paper;
+    QPixmap picture;
+  };
+  static constexpr std::size_t kKeptPictures = 12;
+  std::vector<Picture> pictures_;
 };
 
 }  // namespace
