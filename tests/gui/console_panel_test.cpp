@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QScrollBar>
@@ -369,15 +370,17 @@ QImage firstPicture(ConsoleFilter filter, std::initializer_list<int> batches, in
   return fresh.log()->grab().toImage();
 }
 
-// Counts the scroll bars the style draws.
+// Counts the scroll bar sliders the style draws, and the grooves.
 struct CountingStyle : QProxyStyle {
   CountingStyle() : QProxyStyle("Fusion") {}
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                           const QWidget* widget) const override {
-    if (control == CC_ScrollBar) ++bars;
+    if (control == CC_ScrollBar && (option->subControls & SC_ScrollBarSlider)) ++bars;
+    if (control == CC_ScrollBar && (option->subControls & SC_ScrollBarGroove)) ++grooves;
     QProxyStyle::drawComplexControl(control, option, painter, widget);
   }
   mutable int bars = 0;
+  mutable int grooves = 0;
 };
 
 // Counts the paint events a widget gets and the pixels they cover.
@@ -397,8 +400,9 @@ struct PaintSpy : QObject {
 };
 
 // A scroll bar is drawn by the style only when its slider, its ends or its
-// size changed; an unchanged bar repaints from its picture. Lines of other
-// lengths and the list's layouts repaint the bars on every refresh.
+// size changed, and all but its slider only when its ends or size changed;
+// an unchanged bar repaints from its picture. Lines of other lengths and the
+// list's layouts repaint the bars on every refresh.
 TEST(ConsolePanel, AnUnchangedScrollBarRepaintsWithoutTheStyle) {
   Panel p;
   logTraffic(p.state, 30);
@@ -408,6 +412,7 @@ TEST(ConsolePanel, AnUnchangedScrollBarRepaintsWithoutTheStyle) {
   bar->setStyle(&style);
   bar->repaint();
   ASSERT_EQ(style.bars, 1);
+  ASSERT_EQ(style.grooves, 1);
 
   logTraffic(p.state, 3);  // the list is full: as many rows leave as come
   p.panel.refresh();
@@ -429,6 +434,7 @@ TEST(ConsolePanel, AnUnchangedScrollBarRepaintsWithoutTheStyle) {
     bar->repaint();
   }
   EXPECT_EQ(style.bars, 6) << "the slider took three lengths";
+  EXPECT_EQ(style.grooves, 3) << "the rest of the bar stayed after the size change";
   bar->setStyle(nullptr);
 }
 
@@ -541,6 +547,32 @@ TEST(ConsolePanel, NewValuesLeaveTheBoxLayoutAlone) {
   EXPECT_EQ(spy.layouts, 0);
   EXPECT_EQ(acc_x->text(), "X: 0.0");
   EXPECT_EQ(acc_x->geometry(), place);
+}
+
+// A value too long for its column ends in "…"; one that fits is drawn
+// whole, kerned pairs and ligatures as the shaper gives them.
+TEST(ConsolePanel, ValuesThatFitDrawWholeAndLongerOnesEndInAnEllipsis) {
+  Panel p;
+  QLabel* value = p.find<QLabel>("acc_x_value");
+  const QRect r = value->contentsRect();
+  const QFontMetricsF metrics(value->font());
+  // The longest value that fits, and one digit more.
+  QString fitting = "X: -";
+  while (metrics.horizontalAdvance(fitting + "7") <= r.width()) fitting += "7";
+  value->setText(QString());
+  const QImage blank = value->grab().toImage();
+  const QString texts[] = {"X: 0.0",       "X: -1234.5678", fitting,  fitting + "7", fitting.chopped(2) + "AV",
+                           "X: AVATAR To", "X: fi ffl",     "X: 23 \u00b0C", "X: " + QString(200, 'W')};
+  for (const QString& text : texts) {
+    value->setText(text);
+    QImage expected = blank;
+    QPainter painter(&expected);
+    painter.setFont(value->font());
+    painter.setPen(value->palette().color(QPalette::WindowText));
+    painter.drawText(r, int(value->alignment()), value->fontMetrics().elidedText(text, Qt::ElideRight, r.width()));
+    painter.end();
+    EXPECT_EQ(value->grab().toImage(), expected) << text.toStdString();
+  }
 }
 
 // Values paint the box's colour below their text themselves: new values

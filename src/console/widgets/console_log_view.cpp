@@ -1,5 +1,7 @@
 #include "console/widgets/console_log_view.h"
 
+#include "look/pair_kerning.h"
+
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
@@ -9,12 +11,12 @@
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -28,11 +30,8 @@ namespace zirn {
 // does. A row may hold several such lines (a text sample of two outputs);
 // other rows take the usual way.
 //
-// The glyphs are placed as the shaper places them, without running it per
-// row: each pair of neighbouring characters is shaped once, which gives the
-// step from the first to the second with the font's kerning. Pairs the font
-// draws otherwise than as two glyphs side by side (a ligature) are drawn
-// with the shaper.
+// The glyphs are placed as the shaper places them, from once-shaped pairs
+// of characters, without running the shaper per row.
 //
 // A row's size is measured once, when its line arrives, and kept as the
 // row's size hint, so laying the rows out again costs nothing per
@@ -57,11 +56,11 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
         ++lines;
         continue;
       }
-      if (!plainAscii(c)) return {};
+      if (!PairKerning::plain(c)) return {};
       const bool last = i + 1 == size || text[i + 1] == QLatin1Char('\n');
-      const double step = last ? advance_[c.unicode()] : stepTo(c, text[i + 1]);
-      if (!std::isfinite(step)) return {};
-      width += step;
+      const std::optional<double> step = last ? kerning_->advance(c) : kerning_->step(c, text[i + 1]);
+      if (!step) return {};
+      width += *step;
     }
     widest = std::max(widest, width);
     return {int(std::ceil(widest)) + 2 * margin_, rowHeight(option, lines)};
@@ -90,10 +89,12 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
       qsizetype stop = text.indexOf(QLatin1Char('\n'), start);
       if (stop < 0) stop = text.size();
       Span span{start, start, left, line_count++};
+      // Rows measured on arrival have a step for every pair; others stop at the first without.
       const auto step = [&](qsizetype i) {
-        return i + 1 < stop ? stepTo(text[i], text[i + 1]) : advance_[text[i].unicode()];
+        return i + 1 < stop ? kerning_->step(text[i], text[i + 1]).value_or(kerning_->advance(text[i]))
+                            : kerning_->advance(text[i]);
       };
-      while (span.first < stop && span.x + advance_[text[span.first].unicode()] < visible.left())
+      while (span.first < stop && span.x + kerning_->advance(text[span.first]) < visible.left())
         span.x += step(span.first++);
       span.last = span.first;
       double line_end = span.x;
@@ -141,11 +142,6 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
     bool operator==(const Span&) const = default;
   };
 
-  static bool plainAscii(QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; }
-  static bool plainAscii(const QString& text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return plainAscii(c); });
-  }
-
   // The spans of `text` drawn on `paper` into an image `width` wide. A row's
   // text is shared with its item, so its address names it for as long as
   // the entry holds it.
@@ -187,49 +183,22 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
     QPointF place(span.x, span.baseline);
     for (qsizetype i = 0; i < count; ++i) {
       const QChar c = text[span.first + i];
-      glyphs_[i] = glyph_[c.unicode()];
+      glyphs_[i] = kerning_->glyph(c);
       places_[i] = place;
       if (i + 1 < count) {
-        const double step = stepTo(c, text[span.first + i + 1]);
-        if (!std::isfinite(step)) {
+        const std::optional<double> step = kerning_->step(c, text[span.first + i + 1]);
+        if (!step) {
           painter.drawText(QPointF(span.x, span.baseline), text.mid(span.first, count));
           return;
         }
-        place.rx() += step;
+        place.rx() += *step;
       }
     }
     QGlyphRun run;
-    run.setRawFont(raw_font_);
+    run.setRawFont(kerning_->rawFont());
     run.setGlyphIndexes(glyphs_);
     run.setPositions(places_);
     painter.drawGlyphRun(QPointF(), run);
-  }
-
-  // The glyphs the shaper makes of `text` alone, in one run of one font.
-  std::optional<QGlyphRun> shaped(const QString& text) const {
-    QTextLayout layout(text, font_);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    const QList<QGlyphRun> runs = layout.glyphRuns();
-    if (runs.size() != 1 || runs.front().glyphIndexes().size() != text.size()) return std::nullopt;
-    return runs.front();
-  }
-
-  // How far the shaper sets `next` from `c` when they stand side by side;
-  // not finite where it does not place them as two plain glyphs.
-  double stepTo(QChar c, QChar next) const {
-    if (!plainAscii(c) || !plainAscii(next)) return kNoStep;
-    double& step = steps_[std::size_t(c.unicode() - 0x20) * kPlain + std::size_t(next.unicode() - 0x20)];
-    if (std::isnan(step)) {
-      step = kNoStep;
-      const std::optional<QGlyphRun> pair = shaped(QString(c) + next);
-      if (pair && pair->rawFont() == raw_font_ && pair->glyphIndexes()[0] == glyph_[c.unicode()] &&
-          pair->glyphIndexes()[1] == glyph_[next.unicode()] && pair->positions()[0].x() == 0 &&
-          pair->positions()[1].y() == pair->positions()[0].y())
-        step = pair->positions()[1].x();
-    }
-    return step;
   }
 
   // The advances, row height and text margin the usual drawing gives, for the view's font.
@@ -238,20 +207,10 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
     prepared_ = true;
     font_ = option.font;
     shown_.clear();
-    // Characters in another font than the first, or not one glyph, have no steps.
-    raw_font_ = QRawFont();
-    steps_.assign(kPlain * kPlain, std::numeric_limits<double>::quiet_NaN());
-    glyph_.fill(0);
-    for (char16_t c = 0x20; c < 0x7f; ++c) {
-      const std::optional<QGlyphRun> alone = shaped(QString(QChar(c)));
-      if (!alone) continue;
-      if (!raw_font_.isValid()) raw_font_ = alone->rawFont();
-      if (alone->rawFont() == raw_font_) glyph_[c] = alone->glyphIndexes().front();
-    }
+    kerning_ = PairKerning::forFont(font_);
     const QFontMetricsF metrics(font_);
     line_height_ = metrics.height();
     ascent_ = metrics.ascent();
-    for (char16_t c = 0x20; c < 0x7f; ++c) advance_[c] = metrics.horizontalAdvance(QChar(c));
     QStyleOptionViewItem sample = option;
     sample.text = QStringLiteral("0");
     sample.features |= QStyleOptionViewItem::HasDisplay;
@@ -286,8 +245,6 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
   // two refreshes of a full view, some 6 MB (and a quarter more until the
   // next clear-out) at most.
   static constexpr std::size_t kKeptRows = 64;
-  static constexpr std::size_t kPlain = 0x7f - 0x20;  // printable ASCII characters
-  static constexpr double kNoStep = -std::numeric_limits<double>::infinity();
 
   ConsoleLogView* view_;
   mutable std::unordered_map<const QChar*, Shown> shown_;
@@ -296,11 +253,8 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
   mutable double ascent_ = 0;
   mutable bool prepared_ = false;
   mutable QFont font_;
-  mutable std::array<double, 0x80> advance_{};
-  mutable QRawFont raw_font_;
-  mutable std::array<quint32, 0x80> glyph_{};
-  mutable std::vector<double> steps_;  // by pair of printable characters, NaN until shaped
-  mutable QList<quint32> glyphs_;      // of the span being drawn
+  mutable std::shared_ptr<const PairKerning> kerning_;
+  mutable QList<quint32> glyphs_;  // of the span being drawn
   mutable QList<QPointF> places_;
   mutable int height_ = 0;
   mutable std::unordered_map<int, int> heights_;  // by line count, beyond one
@@ -337,6 +291,7 @@ class SteadyScrollBar : public QScrollBar {
     const bool idle = !underMouse() && !isSliderDown() && QGuiApplication::mouseButtons() == Qt::NoButton;
     if (!paper || !idle) {
       pictures_.clear();
+      rest_ = {};
       if (paper) QPainter(this).fillRect(rect(), *paper);
       QScrollBar::paintEvent(event);
       return;
@@ -344,17 +299,27 @@ class SteadyScrollBar : public QScrollBar {
     auto kept = std::find_if(pictures_.begin(), pictures_.end(),
                              [&](const Picture& p) { return p.look == now && p.paper == *paper; });
     if (kept == pictures_.end()) {
-      // As the bar draws itself with no part hovered or pressed.
+      // As the bar draws itself with no part hovered or pressed: the slider
+      // over the rest of the bar, which stays while only the slider moves.
       QStyleOptionSlider option;
       initStyleOption(&option);
-      option.subControls = QStyle::SC_All;
       option.activeSubControls = QStyle::SC_None;
-      const qreal ratio = devicePixelRatioF();
-      QPixmap picture((QSizeF(size()) * ratio).toSize());
-      picture.setDevicePixelRatio(ratio);
-      picture.fill(*paper);
+      Look rest_look = now;
+      rest_look.slider = QRect();
+      if (rest_.picture.isNull() || rest_.look != rest_look || rest_.paper != *paper) {
+        const qreal ratio = devicePixelRatioF();
+        rest_ = {rest_look, *paper, QPixmap((QSizeF(size()) * ratio).toSize())};
+        rest_.picture.setDevicePixelRatio(ratio);
+        rest_.picture.fill(*paper);
+        QPainter painter(&rest_.picture);
+        option.subControls = QStyle::SubControls(QStyle::SC_All) & ~QStyle::SubControls(QStyle::SC_ScrollBarSlider);
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+      }
+      QPixmap picture = rest_.picture.copy();
       QPainter painter(&picture);
+      option.subControls = QStyle::SC_ScrollBarSlider;
       style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+      painter.end();
       if (pictures_.size() == kKeptPictures) pictures_.erase(pictures_.begin());
       kept = pictures_.insert(pictures_.end(), {now, *paper, std::move(picture)});
     }
@@ -363,7 +328,9 @@ class SteadyScrollBar : public QScrollBar {
   }
 
   void changeEvent(QEvent* event) override {
-    pictures_.clear();  // palette, style, state or window activity may look different
+    // Palette, style, state or window activity may look different.
+    pictures_.clear();
+    rest_ = {};
     // A new style may have cleared it.
     if (event->type() == QEvent::StyleChange) setAttribute(Qt::WA_OpaquePaintEvent, view_->paper().has_value());
     QScrollBar::changeEvent(event);
@@ -399,6 +366,7 @@ class SteadyScrollBar : public QScrollBar {
   };
   static constexpr std::size_t kKeptPictures = 12;
   std::vector<Picture> pictures_;
+  Picture rest_;  // all but the slider
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "console/widgets/measurements_box.h"
 
 #include "look/backdrop_label.h"
+#include "look/pair_kerning.h"
 #include "look/steady_label.h"
 #include "look/theme.h"
 #include "state/app_state.h"
@@ -13,6 +14,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 namespace zirn {
 
@@ -41,8 +44,16 @@ class ValueLabel : public BackdropLabel {
   void paintText(QPaintEvent*) override {
     QPainter painter(this);
     const QRect r = contentsRect();
-    painter.drawText(r, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    // A new value on every refresh: whether it fits is found without
+    // shaping it a second time, only to draw it.
+    if (!kerning_ || kerning_->font() != font()) kerning_ = PairKerning::forFont(font());
+    const std::optional<double> width = kerning_->width(text());
+    const bool fits = width && *width <= r.width();
+    painter.drawText(r, int(alignment()), fits ? text() : fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
   }
+
+ private:
+  std::shared_ptr<const PairKerning> kerning_;
 };
 
 bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
