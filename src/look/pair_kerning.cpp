@@ -4,7 +4,6 @@
 #include <QGlyphRun>
 #include <QTextLayout>
 
-#include <cmath>
 #include <deque>
 #include <limits>
 
@@ -27,6 +26,12 @@ std::optional<QGlyphRun> shapedAlone(const QString& text, const QFont& font) {
 
 PairKerning::PairKerning(const QFont& font)
     : font_(font), steps_(kPlain * kPlain, std::numeric_limits<double>::quiet_NaN()) {
+  QTextLayout layout(QStringLiteral("0"), font_);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  line_ascent_ = line.ascent();
+  line_height_ = line.ascent() + line.descent();
   const QFontMetricsF metrics(font_);
   for (char16_t c = 0x20; c < 0x7f; ++c) {
     advance_[c] = metrics.horizontalAdvance(QChar(c));
@@ -47,13 +52,13 @@ std::shared_ptr<const PairKerning> PairKerning::forFont(const QFont& font) {
   return kept.emplace_back(std::make_shared<const PairKerning>(font));
 }
 
-std::optional<double> PairKerning::step(QChar c, QChar next) const {
-  if (!plain(c) || !plain(next)) return std::nullopt;
-  double& step = steps_[std::size_t(c.unicode() - 0x20) * kPlain + std::size_t(next.unicode() - 0x20)];
+std::optional<double> PairKerning::shapedStep(unsigned first, unsigned second) const {
+  double& step = steps_[first * kPlain + second];
   if (std::isnan(step)) {
     step = -std::numeric_limits<double>::infinity();
+    const QChar c(char16_t(first + 0x20)), next(char16_t(second + 0x20));
     const std::optional<QGlyphRun> pair = shapedAlone(QString(c) + next, font_);
-    if (pair && single_[c.unicode()] && single_[next.unicode()] && pair->rawFont() == raw_font_ &&
+    if (pair && placed(c) && placed(next) && pair->rawFont() == raw_font_ &&
         pair->glyphIndexes()[0] == glyph_[c.unicode()] && pair->glyphIndexes()[1] == glyph_[next.unicode()] &&
         pair->positions()[0].x() == 0 && pair->positions()[1].y() == pair->positions()[0].y())
       step = pair->positions()[1].x();
@@ -65,16 +70,40 @@ std::optional<double> PairKerning::step(QChar c, QChar next) const {
 std::optional<double> PairKerning::width(QStringView line) const {
   double width = 0;
   const qsizetype size = line.size();
+  // Lines of the console run to thousands of characters.
   for (qsizetype i = 0; i + 1 < size; ++i) {
     const std::optional<double> next = step(line[i], line[i + 1]);
     if (!next) return std::nullopt;
     width += *next;
   }
   if (size > 0) {
-    if (!plain(line.back()) || !single_[line.back().unicode()]) return std::nullopt;
+    if (!placed(line.back())) return std::nullopt;
     width += advance_[line.back().unicode()];
   }
   return width;
+}
+
+bool PairKerning::draw(QPainter& painter, QStringView line, QPointF origin) const {
+  const qsizetype count = line.size();
+  if (count == 0) return true;
+  glyphs_.resize(count);
+  places_.resize(count);
+  for (qsizetype i = 0; i < count; ++i) {
+    if (!placed(line[i])) return false;
+    glyphs_[i] = glyph_[line[i].unicode()];
+    places_[i] = origin;
+    if (i + 1 < count) {
+      const std::optional<double> next = step(line[i], line[i + 1]);
+      if (!next) return false;
+      origin.rx() += *next;
+    }
+  }
+  QGlyphRun run;
+  run.setRawFont(raw_font_);
+  run.setGlyphIndexes(glyphs_);
+  run.setPositions(places_);
+  painter.drawGlyphRun(QPointF(), run);
+  return true;
 }
 
 }  // namespace zirn

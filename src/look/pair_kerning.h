@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
+#include <QPainter>
+#include <QPointF>
 #include <QRawFont>
 #include <QStringView>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,19 +34,38 @@ class PairKerning {
   const QRawFont& rawFont() const { return raw_font_; }
 
   static bool plain(QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; }
+  // `c` is plain and one glyph of rawFont().
+  bool placed(QChar c) const { return plain(c) && single_[c.unicode()]; }
   // The advance of `c` alone; `c` is plain.
   double advance(QChar c) const { return advance_[c.unicode()]; }
   // The glyph of `c` in rawFont(); `c` is plain.
   quint32 glyph(QChar c) const { return glyph_[c.unicode()]; }
   // How far the shaper sets `next` from `c` when they stand side by side;
   // nullopt where it does not place them as two plain glyphs.
-  std::optional<double> step(QChar c, QChar next) const;
+  std::optional<double> step(QChar c, QChar next) const {
+    const unsigned first = c.unicode() - 0x20u, second = next.unicode() - 0x20u;
+    if (first >= kPlain || second >= kPlain) return std::nullopt;
+    const double known = steps_[first * kPlain + second];
+    return std::isfinite(known) ? std::optional<double>(known) : shapedStep(first, second);
+  }
   // The width the shaper gives one line of text; nullopt for text it does
   // not place from pairs.
   std::optional<double> width(QStringView line) const;
+  // Draws one line of text with its first glyph's baseline origin at
+  // `origin`, as the shaper places it; false, drawing nothing, for text it
+  // does not place from pairs.
+  bool draw(QPainter& painter, QStringView line, QPointF origin) const;
+
+  // Of a line of text drawn in this font: how far the baseline lies below
+  // its top, and its height, as Qt's text layout gives them.
+  double lineAscent() const { return line_ascent_; }
+  double lineHeight() const { return line_height_; }
 
  private:
-  static constexpr std::size_t kPlain = 0x7f - 0x20;
+  static constexpr unsigned kPlain = 0x7f - 0x20;
+
+  // The step of a pair not met before, or of one without a step.
+  std::optional<double> shapedStep(unsigned first, unsigned second) const;
 
   QFont font_;
   QRawFont raw_font_;
@@ -51,6 +74,11 @@ class PairKerning {
   std::array<bool, 0x80> single_{};  // one glyph in rawFont()
   // By pair of plain characters: NaN until shaped, -infinity for no step.
   mutable std::vector<double> steps_;
+  double line_ascent_ = 0;
+  double line_height_ = 0;
+  // Of the line being drawn.
+  mutable QList<quint32> glyphs_;
+  mutable QList<QPointF> places_;
 };
 
 }  // namespace zirn

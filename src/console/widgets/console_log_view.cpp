@@ -2,7 +2,6 @@
 
 #include "look/pair_kerning.h"
 
-#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -44,25 +43,16 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
   // The size of a row showing `text`; invalid for text drawn the usual way.
   QSize rowSize(const QStyleOptionViewItem& option, const QString& text) const {
     prepare(option);
-    // Measured and checked in one pass: the lines are long.
-    double width = 0, widest = 0;
-    int lines = 1;
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-      const QChar c = text[i];
-      if (c == QLatin1Char('\n')) {
-        widest = std::max(widest, width);
-        width = 0;
-        ++lines;
-        continue;
-      }
-      if (!PairKerning::plain(c)) return {};
-      const bool last = i + 1 == size || text[i + 1] == QLatin1Char('\n');
-      const std::optional<double> step = last ? kerning_->advance(c) : kerning_->step(c, text[i + 1]);
-      if (!step) return {};
-      width += *step;
+    double widest = 0;
+    int lines = 0;
+    for (qsizetype start = 0; start <= text.size(); ++lines) {
+      qsizetype stop = text.indexOf(QLatin1Char('\n'), start);
+      if (stop < 0) stop = text.size();
+      const std::optional<double> width = kerning_->width(QStringView(text).sliced(start, stop - start));
+      if (!width) return {};
+      widest = std::max(widest, *width);
+      start = stop + 1;
     }
-    widest = std::max(widest, width);
     return {int(std::ceil(widest)) + 2 * margin_, rowHeight(option, lines)};
   }
 
@@ -177,28 +167,9 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
   // One line's characters first to last, at the places the shaper gives
   // them; with the shaper where a pair of them is not two plain glyphs.
   void drawSpan(QPainter& painter, const QString& text, const Span& span) const {
-    const qsizetype count = span.last - span.first;
-    glyphs_.resize(count);
-    places_.resize(count);
-    QPointF place(span.x, span.baseline);
-    for (qsizetype i = 0; i < count; ++i) {
-      const QChar c = text[span.first + i];
-      glyphs_[i] = kerning_->glyph(c);
-      places_[i] = place;
-      if (i + 1 < count) {
-        const std::optional<double> step = kerning_->step(c, text[span.first + i + 1]);
-        if (!step) {
-          painter.drawText(QPointF(span.x, span.baseline), text.mid(span.first, count));
-          return;
-        }
-        place.rx() += *step;
-      }
-    }
-    QGlyphRun run;
-    run.setRawFont(kerning_->rawFont());
-    run.setGlyphIndexes(glyphs_);
-    run.setPositions(places_);
-    painter.drawGlyphRun(QPointF(), run);
+    const QPointF origin(span.x, span.baseline);
+    const QStringView part = QStringView(text).sliced(span.first, span.last - span.first);
+    if (!kerning_->draw(painter, part, origin)) painter.drawText(origin, part.toString());
   }
 
   // The advances, row height and text margin the usual drawing gives, for the view's font.
@@ -254,8 +225,6 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
   mutable bool prepared_ = false;
   mutable QFont font_;
   mutable std::shared_ptr<const PairKerning> kerning_;
-  mutable QList<quint32> glyphs_;  // of the span being drawn
-  mutable QList<QPointF> places_;
   mutable int height_ = 0;
   mutable std::unordered_map<int, int> heights_;  // by line count, beyond one
   mutable int margin_ = 0;

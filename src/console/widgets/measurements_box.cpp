@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <bit>
@@ -44,11 +45,18 @@ class ValueLabel : public BackdropLabel {
   void paintText(QPaintEvent*) override {
     QPainter painter(this);
     const QRect r = contentsRect();
-    // A new value on every refresh: whether it fits is found without
-    // shaping it a second time, only to draw it.
+    // A new value on every refresh: one that fits is drawn from its
+    // characters' pairs, where the text layout would shape it twice (to
+    // see whether it fits, and to draw it), placed as that layout places a
+    // line at the left, centred from top to bottom.
     if (!kerning_ || kerning_->font() != font()) kerning_ = PairKerning::forFont(font());
     const std::optional<double> width = kerning_->width(text());
     const bool fits = width && *width <= r.width();
+    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+    const double top = (r.height() - kerning_->lineHeight()) / 2;
+    if (fits && (align & Qt::AlignLeft) && (align & Qt::AlignVertical_Mask) == Qt::AlignVCenter && top >= 0 &&
+        kerning_->draw(painter, text(), QPointF(r.left(), r.top() + top + kerning_->lineAscent())))
+      return;
     painter.drawText(r, int(alignment()), fits ? text() : fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
   }
 
