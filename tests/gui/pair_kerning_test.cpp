@@ -35,7 +35,9 @@ TEST(PairKerning, WidthsAreTheShapersAndTextItJoinsOrTakesElsewhereHasNone) {
     const QString text = QString::fromUtf8(c.text);
     const std::optional<double> width = kerning.width(text);
     EXPECT_EQ(width.has_value(), c.placed) << c.text;
-    if (width) EXPECT_EQ(*width, metrics.horizontalAdvance(text)) << c.text;
+    if (width) {
+      EXPECT_EQ(*width, metrics.horizontalAdvance(text)) << c.text;
+    }
   }
   // Shared while the same font is asked for.
   EXPECT_EQ(PairKerning::forFont(font), PairKerning::forFont(font));

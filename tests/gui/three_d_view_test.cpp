@@ -377,7 +377,9 @@ TEST(ThreeDView, NewAnglesRepaintTheirLabelsAloneAndLookAsOverTheView) {
     view->refresh();
     QApplication::processEvents();
     EXPECT_GT(label.paints, 0) << below.what;
-    if (below.label_paints_below) EXPECT_EQ(under.paints, 0) << below.what;
+    if (below.label_paints_below) {
+      EXPECT_EQ(under.paints, 0) << below.what;
+    }
     const QImage shown = window.grab().toImage();
     for (QLabel* text : view->findChildren<QLabel*>()) text->setAttribute(Qt::WA_OpaquePaintEvent, false);
     EXPECT_EQ(window.grab().toImage(), shown) << below.what;
