@@ -12,7 +12,6 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -259,8 +258,7 @@ class SteadyScrollBar : public QScrollBar {
     // Hovered and pressed parts are drawn as they are, and not kept.
     const bool idle = !underMouse() && !isSliderDown() && QGuiApplication::mouseButtons() == Qt::NoButton;
     if (!paper || !idle) {
-      pictures_.clear();
-      rest_ = {};
+      forgetPictures();
       if (paper) QPainter(this).fillRect(rect(), *paper);
       QScrollBar::paintEvent(event);
       return;
@@ -297,9 +295,7 @@ class SteadyScrollBar : public QScrollBar {
   }
 
   void changeEvent(QEvent* event) override {
-    // Palette, style, state or window activity may look different.
-    pictures_.clear();
-    rest_ = {};
+    forgetPictures();  // palette, style, state or window activity may look different
     // A new style may have cleared it.
     if (event->type() == QEvent::StyleChange) setAttribute(Qt::WA_OpaquePaintEvent, view_->paper().has_value());
     QScrollBar::changeEvent(event);
@@ -336,6 +332,10 @@ class SteadyScrollBar : public QScrollBar {
   static constexpr std::size_t kKeptPictures = 12;
   std::vector<Picture> pictures_;
   Picture rest_;  // all but the slider
+  void forgetPictures() {
+    pictures_.clear();
+    rest_ = {};
+  }
 };
 
 }  // namespace
