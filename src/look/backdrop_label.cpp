@@ -1,7 +1,11 @@
 #include "look/backdrop_label.h"
 
+#include "look/pair_kerning.h"
+
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QTextDocument>
 
 namespace zirn {
 
@@ -28,11 +32,40 @@ void BackdropLabel::showEvent(QShowEvent* event) {
 }
 
 void BackdropLabel::paintEvent(QPaintEvent* event) {
-  if (testAttribute(Qt::WA_OpaquePaintEvent)) {
-    const std::optional<QColor> colour = backdrop();
-    QPainter(this).fillRect(event->rect(), colour.value_or(palette().color(QPalette::Window)));
+  {
+    QPainter painter(this);
+    if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+      const std::optional<QColor> colour = backdrop();
+      painter.fillRect(event->rect(), colour.value_or(palette().color(QPalette::Window)));
+    }
+    if (drawFromPairs(painter)) return;
   }
   paintText(event);
+}
+
+std::optional<double> BackdropLabel::pairWidth() {
+  if (!kerning_ || kerning_->font() != font()) kerning_ = PairKerning::forFont(font());
+  return kerning_->width(text());
+}
+
+// Only where the label's own drawing is one line of the text itself, in the
+// window text colour, set in contentsRect() at the left and centred from top
+// to bottom as Qt's text layout sets a line.
+bool BackdropLabel::drawFromPairs(QPainter& painter) {
+  const QString& shown = text();
+  const bool plain = textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(shown));
+  if (!plain || shown.isEmpty() || shown.contains(QLatin1Char('&')) || !isEnabled() || wordWrap() || margin() != 0 ||
+      indent() > 0 || (indent() < 0 && frameWidth() != 0) || !pixmap().isNull() || movie() != nullptr ||
+      !picture().isNull())
+    return false;
+  const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+  if (!(align & Qt::AlignLeft) || (align & Qt::AlignVertical_Mask) != Qt::AlignVCenter) return false;
+  const QRect r = contentsRect();
+  const std::optional<double> width = pairWidth();
+  const double top = (r.height() - kerning_->lineHeight()) / 2;
+  if (!width || *width > r.width() || top < 0) return false;
+  painter.setPen(palette().color(foregroundRole()));
+  return kerning_->draw(painter, shown, QPointF(r.left(), r.top() + top + kerning_->lineAscent()));
 }
 
 }  // namespace zirn

@@ -1,15 +1,20 @@
+#include "look/theme.h"
 #include "state/app_state.h"
+#include "visualization/cube_scene.h"
 #include "visualization/widgets/cube_renderer.h"
 #include "visualization/widgets/three_d_view.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -222,6 +227,60 @@ TEST(ThreeDView, OpaquePicturesLoseOnlyTheirAlphaAndDrawTheSame) {
   const QImage kept = texturePicture(picture);
   EXPECT_EQ(kept.format(), QImage::Format_ARGB32_Premultiplied);
   EXPECT_EQ(qAlpha(kept.pixel(3, 5)), 128);
+}
+
+// The cube as Qt fills a polygon with a picture brush: each face as two
+// triangles, each with the affine map of its corners of the picture.
+QImage brushFilledCube(double roll, double pitch, double yaw, const FacePictures& pictures) {
+  QImage canvas(250, 250, QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(qcolour(ZIRN_color));
+  QPainter painter(&canvas);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  const auto unitMap = [](const std::array<QPointF, 3>& p) {
+    return QTransform(p[1].x() - p[0].x(), p[1].y() - p[0].y(), p[2].x() - p[0].x(), p[2].y() - p[0].y(), p[0].x(),
+                      p[0].y());
+  };
+  for (const ProjectedFace& face : visibleFaces({sensorCube(roll, pitch, yaw)})) {
+    std::array<QPointF, 4> outline;
+    for (int i = 0; i < 4; ++i) outline[i] = QPointF(face.outline[i].x, face.outline[i].y);
+    const QImage& picture = pictures[static_cast<int>(face.which)];
+    const double w = picture.width(), h = picture.height();
+    const std::array<QPointF, 4> corners{QPointF(0, 0), QPointF(0, h), QPointF(w, h), QPointF(w, 0)};
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(qcolour(face.material.fill));
+    painter.drawPolygon(outline.data(), 4);
+    for (const auto& [a, b, c] : {std::array{0, 1, 2}, std::array{2, 3, 0}}) {
+      QBrush brush(picture);
+      brush.setTransform(unitMap({corners[a], corners[b], corners[c]}).inverted() *
+                         unitMap({outline[a], outline[b], outline[c]}));
+      painter.setBrush(brush);
+      const QPointF triangle[] = {outline[a], outline[b], outline[c]};
+      painter.drawPolygon(triangle, 3);
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(qcolour(face.material.outline), face.material.outline_width));
+    painter.drawPolygon(outline.data(), 4);
+  }
+  return canvas;
+}
+
+// The faces are filled from their pictures without repeating them (the
+// fast way): they look as the picture brush fills them, up to rounding in
+// the filter, with no seam between a face's two triangles.
+TEST(ThreeDView, FacesLookAsAPictureBrushFillsThem) {
+  const FacePictures* pictures = sharedFacePictures();
+  ASSERT_NE(pictures, nullptr);
+  for (int i = 0; i < 24; ++i) {
+    const double roll = -180 + i * 15.3, pitch = -85 + i * 7.1, yaw = i * 29.7 - 170;
+    const QImage drawn = renderCubeImage(roll, pitch, yaw, pictures), expected = brushFilledCube(roll, pitch, yaw, *pictures);
+    int worst = 0;
+    for (int y = 0; y < 250; ++y)
+      for (int x = 0; x < 250; ++x) {
+        const QRgb a = drawn.pixel(x, y), b = expected.pixel(x, y);
+        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+      }
+    EXPECT_LE(worst, 16) << roll << " " << pitch << " " << yaw;
+  }
 }
 
 TEST(ThreeDView, ShowsTheAttitudeAndTheSensorSettings) {

@@ -1,7 +1,6 @@
 #include "console/widgets/measurements_box.h"
 
 #include "look/backdrop_label.h"
-#include "look/pair_kerning.h"
 #include "look/steady_label.h"
 #include "look/theme.h"
 #include "state/app_state.h"
@@ -10,12 +9,10 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <bit>
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 namespace zirn {
@@ -45,23 +42,10 @@ class ValueLabel : public BackdropLabel {
   void paintText(QPaintEvent*) override {
     QPainter painter(this);
     const QRect r = contentsRect();
-    // A new value on every refresh: one that fits is drawn from its
-    // characters' pairs, where the text layout would shape it twice (to
-    // see whether it fits, and to draw it), placed as that layout places a
-    // line at the left, centred from top to bottom.
-    if (!kerning_ || kerning_->font() != font()) kerning_ = PairKerning::forFont(font());
-    const std::optional<double> width = kerning_->width(text());
+    const std::optional<double> width = pairWidth();
     const bool fits = width && *width <= r.width();
-    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
-    const double top = (r.height() - kerning_->lineHeight()) / 2;
-    if (fits && (align & Qt::AlignLeft) && (align & Qt::AlignVertical_Mask) == Qt::AlignVCenter && top >= 0 &&
-        kerning_->draw(painter, text(), QPointF(r.left(), r.top() + top + kerning_->lineAscent())))
-      return;
     painter.drawText(r, int(alignment()), fits ? text() : fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
   }
-
- private:
-  std::shared_ptr<const PairKerning> kerning_;
 };
 
 bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }

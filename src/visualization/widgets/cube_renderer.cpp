@@ -5,6 +5,7 @@
 #include <QBrush>
 #include <QFile>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <QTransform>
 
@@ -41,25 +42,31 @@ void paintPicture(QPainter& painter, const QImage& picture, const std::array<QPo
   const QRect bounds =
       QPolygonF(QList<QPointF>(outline.begin(), outline.end())).boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
   struct Triangle {
-    std::array<QPointF, 3> to;
-    QBrush brush;
+    QPainterPath area;
+    QTransform map;
   };
   std::array<Triangle, 2> triangles;
   for (std::size_t i = 0; i < triangles.size(); ++i) {
     const auto [a, b, c] = i == 0 ? std::array{0, 1, 2} : std::array{2, 3, 0};
-    triangles[i].to = {outline[a], outline[b], outline[c]};
-    triangles[i].brush = QBrush(picture);
-    triangles[i].brush.setTransform(triangleMap({corners[a], corners[b], corners[c]}, triangles[i].to));
+    triangles[i].area.addPolygon(QPolygonF({outline[a], outline[b], outline[c]}));
+    triangles[i].area.closeSubpath();
+    triangles[i].map = triangleMap({corners[a], corners[b], corners[c]}, {outline[a], outline[b], outline[c]});
   }
+  const QTransform base = painter.transform();
   const int rows = band_rows > 0 ? band_rows : bounds.height();
   for (int top = bounds.top(); top <= bounds.bottom(); top += rows) {
-    painter.save();
-    if (band_rows > 0) painter.setClipRect(QRect(bounds.left(), top, bounds.width(), rows), Qt::IntersectClip);
+    // The picture drawn whole under the triangle's map and clipped to the
+    // triangle, rather than filling the triangle with a picture brush: a
+    // brush repeats its picture, and Qt's filter for a repeated picture
+    // costs about three times as much per pixel.
     for (const Triangle& triangle : triangles) {
-      painter.setBrush(triangle.brush);
-      painter.drawPolygon(triangle.to.data(), 3);
+      painter.save();
+      if (band_rows > 0) painter.setClipRect(QRect(bounds.left(), top, bounds.width(), rows), Qt::IntersectClip);
+      painter.setClipPath(triangle.area, Qt::IntersectClip);
+      painter.setTransform(triangle.map * base);
+      painter.drawImage(QPointF(0, 0), picture);
+      painter.restore();
     }
-    painter.restore();
   }
 }
 
