@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -64,7 +65,8 @@ void BM_ConsoleTickAtLowSpeed(benchmark::State& s) {
                           &p.state.samples.gyro_y, &p.state.samples.gyro_z, &p.state.samples.mag_x, &p.state.samples.mag_y,
                           &p.state.samples.mag_z})
       *field = v;
-    v += 0.001;
+    // As the sensor writes them: six decimals at most.
+    v = std::round((v + 0.001013) * 1e6) / 1e6;
     p.panel.refresh();
     QApplication::processEvents();
   }

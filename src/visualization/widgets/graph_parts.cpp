@@ -525,9 +525,17 @@ void GraphView::keepPicture(CurveLayer* curves) {
   curves_ = curves;
   if (curves_) curves_->setView(this);
   stale_ = true;
+  coverViewport();
 }
 
-void GraphView::setKeepsPicture(bool keeps) { keeps_picture_ = keeps; }
+void GraphView::setKeepsPicture(bool keeps) {
+  keeps_picture_ = keeps;
+  coverViewport();
+}
+
+// The picture covers all it repaints: the viewport's fill below it (the
+// size of the curves' area on every refresh) would be painted over at once.
+void GraphView::coverViewport() { viewport()->setAttribute(Qt::WA_OpaquePaintEvent, curves_ && keeps_picture_); }
 
 void GraphView::curvesChanged(const QRectF& scene_area) {
   viewport()->update(mapFromScene(scene_area).boundingRect().adjusted(-1, -1, 1, 1));

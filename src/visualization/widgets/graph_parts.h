@@ -191,6 +191,7 @@ class GraphView : public QChartView {
 
  private:
   void drawPicture();
+  void coverViewport();
   CurveLayer* curves_ = nullptr;
   bool keeps_picture_ = true;
   bool stale_ = true;
