@@ -50,13 +50,13 @@ std::optional<double> BackdropLabel::pairWidth() {
 
 // Only where the label's own drawing is one line of the text itself, in the
 // window text colour, set in contentsRect() at the left and centred from top
-// to bottom as Qt's text layout sets a line.
+// to bottom as Qt's text layout sets a line. (A label with text shows no
+// picture: setting either clears the other.)
 bool BackdropLabel::drawFromPairs(QPainter& painter) {
   const QString& shown = text();
   const bool plain = textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(shown));
   if (!plain || shown.isEmpty() || shown.contains(QLatin1Char('&')) || !isEnabled() || wordWrap() || margin() != 0 ||
-      indent() > 0 || (indent() < 0 && frameWidth() != 0) || !pixmap().isNull() || movie() != nullptr ||
-      !picture().isNull())
+      indent() > 0 || (indent() < 0 && frameWidth() != 0))
     return false;
   const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
   if (!(align & Qt::AlignLeft) || (align & Qt::AlignVertical_Mask) != Qt::AlignVCenter) return false;

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
+#include <QPixmap>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -58,6 +59,11 @@ TEST(BackdropLabel, LooksAsAPlainLabel) {
       {"Roll: 1.5", [](QLabel& l) { l.setMargin(2); }},
       {"Roll: 1.5", [](QLabel& l) { l.setEnabled(false); }},
       {"Roll: 1.5", [](QLabel& l) { l.setFixedHeight(9); }},
+      {"Roll: 1.5", [](QLabel& l) {
+         QPixmap picture(12, 12);
+         picture.fill(Qt::red);
+         l.setPixmap(picture);
+       }},
       {"Pitch: -179.9999 -179.9999 -179.9999 -179.9999"},
   };
   for (const auto& c : cases) {
