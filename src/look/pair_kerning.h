@@ -31,15 +31,12 @@ class PairKerning {
   static std::shared_ptr<const PairKerning> forFont(const QFont& font);
 
   const QFont& font() const { return font_; }
-  const QRawFont& rawFont() const { return raw_font_; }
 
   static bool plain(QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; }
-  // `c` is plain and one glyph of rawFont().
+  // `c` is plain and one glyph of the font's first face.
   bool placed(QChar c) const { return plain(c) && single_[c.unicode()]; }
   // The advance of `c` alone; `c` is plain.
   double advance(QChar c) const { return advance_[c.unicode()]; }
-  // The glyph of `c` in rawFont(); `c` is plain.
-  quint32 glyph(QChar c) const { return glyph_[c.unicode()]; }
   // How far the shaper sets `next` from `c` when they stand side by side;
   // nullopt where it does not place them as two plain glyphs.
   std::optional<double> step(QChar c, QChar next) const {
@@ -71,7 +68,7 @@ class PairKerning {
   QRawFont raw_font_;
   std::array<double, 0x80> advance_{};
   std::array<quint32, 0x80> glyph_{};
-  std::array<bool, 0x80> single_{};  // one glyph in rawFont()
+  std::array<bool, 0x80> single_{};  // one glyph in raw_font_
   // By pair of plain characters: NaN until shaped, -infinity for no step.
   mutable std::vector<double> steps_;
   double line_ascent_ = 0;

@@ -78,7 +78,9 @@ class ConsoleLineDelegate : public QStyledItemDelegate {
       qsizetype stop = text.indexOf(QLatin1Char('\n'), start);
       if (stop < 0) stop = text.size();
       Span span{start, start, left, line_count++};
-      // Rows measured on arrival have a step for every pair; others stop at the first without.
+      // Rows measured on arrival have a step for every pair. A row measured
+      // in an earlier font may lack one: the lone advance stands in here,
+      // and drawSpan() leaves that span to the shaper.
       const auto step = [&](qsizetype i) {
         return i + 1 < stop ? kerning_->step(text[i], text[i + 1]).value_or(kerning_->advance(text[i]))
                             : kerning_->advance(text[i]);
