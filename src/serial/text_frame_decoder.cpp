@@ -84,17 +84,18 @@ void TextFrameDecoder::closeInstant(DecodeTime& now, DecodedBatch& out) {
   sample.decoded_at = now.get();
   for (std::size_t i = 0; i < open_count_; ++i) addToSample(sample.values, open_[i]);
   open_count_ = 0;
+  open_types_ = 0;
 }
 
 void TextFrameDecoder::reset() {
   tail_.clear();
   open_count_ = 0;
+  open_types_ = 0;
 }
 
 void TextFrameDecoder::feed(std::string_view chunk, OutputTypeMask enabled, DecodeTime& now,
                             DecodedBatch& out) {
   enabled &= 0x3F;
-  const int last_enabled = enabled == 0 ? -1 : std::bit_width(enabled) - 1;
   tail_.append(chunk);
   bool corrupted = false;
   const std::size_t complete = tail_.rfind('\n') + 1;  // 0 when no line ended
@@ -109,13 +110,15 @@ void TextFrameDecoder::feed(std::string_view chunk, OutputTypeMask enabled, Deco
       if (verdict != Verdict::decoded && verdict != Verdict::decoded_after_damage) {
         out.decoded.pop_back();
       } else {
-        const int type = static_cast<int>(decoded.type);
-        // A type at or before the latest one of the open instant begins the
-        // next instant: the open one goes out as it is, nothing is dropped.
-        // Types rise within an instant, so it holds at most one of each.
-        if (open_count_ > 0 && static_cast<int>(open_[open_count_ - 1].type) >= type) closeInstant(now, out);
+        const auto type = static_cast<OutputTypeMask>(1u << static_cast<unsigned>(decoded.type));
+        // A type the open instant already holds begins the next instant: the
+        // open one goes out as it is, nothing is dropped. The order of the
+        // types within an instant does not matter, so it holds at most one
+        // of each.
+        if (open_types_ & type) closeInstant(now, out);
         open_[open_count_++] = decoded;
-        if (type >= last_enabled) closeInstant(now, out);
+        open_types_ |= type;
+        if ((open_types_ & enabled) == enabled) closeInstant(now, out);
       }
       lines.remove_prefix(end + 1);
     }

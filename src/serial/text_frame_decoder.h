@@ -2,8 +2,9 @@
 // Low-speed stream: comma-separated text lines ("$IMU,…\r\n", "$ORI,…\r\n",
 // …) assembled across chunks. Every complete line is decoded in arrival
 // order; the unfinished tail waits for the next chunk. The lines of one
-// sample instant come in type order (IMU before ORI); the instant is complete
-// with the last enabled type, or when a type comes round again.
+// sample instant come one per enabled type, in any order; the instant is
+// complete once every enabled type came, or when a type comes round again
+// (a chunk may end between two lines of one instant).
 
 #include "serial/decoded_batch.h"
 
@@ -31,9 +32,10 @@ class TextFrameDecoder {
 
  private:
   std::string tail_;
-  // The lines of the open instant, in type order.
+  // The lines of the open instant, in arrival order, and their types.
   std::array<DecodedValues, 6> open_{};
   std::size_t open_count_ = 0;
+  OutputTypeMask open_types_ = 0;
 };
 
 }  // namespace zirn

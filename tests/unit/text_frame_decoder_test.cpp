@@ -36,7 +36,8 @@ DecodedBatch decodeText(AppState& state, StreamDecoder& decoder, std::string_vie
 }
 
 // `samples` counts complete sample instants: with IMU and ORI enabled an
-// instant ends with its ORI line, and an IMU line waits for the ORI after it.
+// instant ends once it has both, or when a type comes again (the last one
+// waits); with the IMU output off each ORI line is one.
 struct TextCase : testing::StreamCase {
   std::vector<std::string> console;  // "M > " lines
   bool imu_output = true;
@@ -61,7 +62,7 @@ TEST_P(TextFrameDecoding, DecodesEveryCompleteLineAndReportsOnlyDamage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextFrameDecoding,
     ::testing::Values(
-        TextCase{{"OriExample", {"$ORI,1.5,-2.5,10.5\r\n"}, {1.5}, {}, 0, 1}, {"M > $ORI,1.5,-2.5,10.5\r\n"}},
+        TextCase{{"OriExample", {"$ORI,1.5,-2.5,10.5\r\n"}, {1.5}, {}, 0, 1}, {"M > $ORI,1.5,-2.5,10.5\r\n"}, false},
         TextCase{{"ImuLineOverTwoChunks", cutInto(kImuLine, {20}), {}, {0.01}, 0, 0}, {"M > " + kImuLine}},
         // The last cut falls between "\r" and "\n".
         TextCase{{"ImuLineOverFiveChunks", cutInto(kImuLine, {1, 4, 30, kImuLine.size() - 1}), {}, {0.01}, 0, 0},
@@ -69,37 +70,37 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{{"ThreeOriLinesInOneChunk",
                  {"$ORI,1,0,0\r\n$ORI,2,0,0\r\n$ORI,3,0,0\r\n"},
                  {1, 2, 3}, {}, 0, 3},
-                 {"M > $ORI,1,0,0\r\n$ORI,2,0,0\r\n$ORI,3,0,0\r\n"}},
+                 {"M > $ORI,1,0,0\r\n$ORI,2,0,0\r\n$ORI,3,0,0\r\n"}, false},
         TextCase{{"LinesAndTheirTailsInOrder",
                  {"$ORI,1,0,0\r\n" + kImuLine.substr(0, 9), kImuLine.substr(9) + "$ORI,2,0,0\r\n$OR", "I,3,0,0\r\n"},
-                 {1, 2, 3}, {0.01}, 0, 3},
+                 {1, 2, 3}, {0.01}, 0, 2},
                  {"M > $ORI,1,0,0\r\n", "M > " + kImuLine + "$ORI,2,0,0\r\n", "M > $ORI,3,0,0\r\n"}},
         TextCase{{"GarbageBeforeTheFirstDollar",
-                 {"0.98,25.5\r\n$ORI,1,2,3\r\n"}, {1}, {}, 1, 1}, {"M > 0.98,25.5\r\n$ORI,1,2,3\r\n"}},
+                 {"0.98,25.5\r\n$ORI,1,2,3\r\n"}, {1}, {}, 1, 1}, {"M > 0.98,25.5\r\n$ORI,1,2,3\r\n"}, false},
         // A whole line after noise or after a cut line's tail is kept.
         TextCase{{"NoiseGluedBeforeALine", {"$ORI,1,0,0\r\n\x8f\x01z$ORI,2,0,0\r\n"}, {1, 2}, {}, 1, 2},
-                 {"M > $ORI,1,0,0\r\n\x8f\x01z$ORI,2,0,0\r\n"}},
-        TextCase{{"CutLineGluedToTheNext", {"$ORI,1,0,0\r\n$IMU,0.1,0.2$ORI,2,0,0\r\n"}, {1, 2}, {}, 1, 2},
+                 {"M > $ORI,1,0,0\r\n\x8f\x01z$ORI,2,0,0\r\n"}, false},
+        TextCase{{"CutLineGluedToTheNext", {"$ORI,1,0,0\r\n$IMU,0.1,0.2$ORI,2,0,0\r\n"}, {1, 2}, {}, 1, 1},
                  {"M > $ORI,1,0,0\r\n$IMU,0.1,0.2$ORI,2,0,0\r\n"}},
         TextCase{{"BadNumberInTheMiddleLineOfThree",
                  {"$ORI,1,0,0\r\n$ORI,2,0x,0\r\n$ORI,3,0,0\r\n"}, {1, 3}, {}, 1, 2},
-                 {"M > $ORI,1,0,0\r\n$ORI,2,0x,0\r\n$ORI,3,0,0\r\n"}},
-        TextCase{{"TooFewFields", {"$IMU,1,2,3\r\n$ORI,4,5,6\r\n"}, {4}, {}, 1, 1},
+                 {"M > $ORI,1,0,0\r\n$ORI,2,0x,0\r\n$ORI,3,0,0\r\n"}, false},
+        TextCase{{"TooFewFields", {"$IMU,1,2,3\r\n$ORI,4,5,6\r\n"}, {4}, {}, 1, 0},
                  {"M > $IMU,1,2,3\r\n$ORI,4,5,6\r\n"}},
         TextCase{{"EmptyField", {"$ORI,1,,3\r\n"}, {}, {}, 1, 0}, {"M > $ORI,1,,3\r\n"}},
         TextCase{{"UnknownLineType", {"$0RI,1,2,3\r\n"}, {}, {}, 1, 0}, {"M > $0RI,1,2,3\r\n"}},
         TextCase{{"TwoBadLinesOneErrorLine", {"$ORI,a,0,0\r\n$ORI,b,0,0\r\n"}, {}, {}, 1, 0},
                  {"M > $ORI,a,0,0\r\n$ORI,b,0,0\r\n"}},
         TextCase{{"OneErrorLinePerDamagedChunk", {"x\r\n", "$ORI,1,0,0\r\n", "y\r\n"}, {1}, {}, 2, 1},
-                 {"M > x\r\n", "M > $ORI,1,0,0\r\n", "M > y\r\n"}},
+                 {"M > x\r\n", "M > $ORI,1,0,0\r\n", "M > y\r\n"}, false},
         TextCase{{"ReplyToATypedCommandIsNotDamage",
                  {"$ID,ZIRN-Motion-T16,1.2,000123\r\n$ORI,1,0,0\r\n"}, {1}, {}, 0, 1},
-                 {"M > $ID,ZIRN-Motion-T16,1.2,000123\r\n$ORI,1,0,0\r\n"}},
+                 {"M > $ID,ZIRN-Motion-T16,1.2,000123\r\n$ORI,1,0,0\r\n"}, false},
         TextCase{{"UnfinishedLineWaitsSilently", {"$ORI,1,2"}, {}, {}, 0, 0}, {}},
         TextCase{{"BlankLinesAndSpacesAroundNumbers", {"\r\n$ORI, 1e1 ,-2.5E-1,+3 \r\n"}, {10}, {}, 0, 1},
-                 {"M > \r\n$ORI, 1e1 ,-2.5E-1,+3 \r\n"}},
+                 {"M > \r\n$ORI, 1e1 ,-2.5E-1,+3 \r\n"}, false},
         TextCase{{"RunawayTailIsDroppedAndTheStreamRecovers",
-                 {"$" + std::string(1100, '7'), "$ORI,1,0,0\r\n"}, {1}, {}, 1, 1}, {"M > $ORI,1,0,0\r\n"}},
+                 {"$" + std::string(1100, '7'), "$ORI,1,0,0\r\n"}, {1}, {}, 1, 1}, {"M > $ORI,1,0,0\r\n"}, false},
         TextCase{{"ImuOnlyModelLeavesTheAttitudeListsEmpty",
                  {"42\r\n" + kImuLine.substr(0, 12), kImuLine.substr(12) + kImuLine + "$IMU,1"}, {}, {0.01, 0.01},
                  1, 1}, {"M > 42\r\n", "M > " + kImuLine + kImuLine}},
@@ -120,12 +121,10 @@ TEST(TextFrameDecoder, EveryLineTypeStoresItsFieldsAsSent) {
       "$DQ,0.5,0.25,-0.125,1e-3\r\n"
       "$DV,0.1234567,-2,3\r\n");
   EXPECT_EQ(result.error_runs, 0);
-  // With IMU and ORI enabled, ORI ends an instant. The IMU line after it
-  // begins the next, ROT (after IMU in type order) joins it and, past the
-  // last enabled type, ends it; QUAT, DQ and DV are an instant each.
-  ASSERT_EQ(result.samples.size(), 5u);
-  EXPECT_TRUE(result.samples[0].values.attitude && !result.samples[0].values.imu);
-  EXPECT_TRUE(result.samples[1].values.imu && result.samples[1].values.rotation);
+  // With IMU and ORI enabled, ORI and IMU make an instant; the types beyond
+  // wait in the next one for an IMU or ORI line.
+  ASSERT_EQ(result.samples.size(), 1u);
+  EXPECT_TRUE(result.samples[0].values.attitude && result.samples[0].values.imu);
   EXPECT_EQ(result.decoded.size(), 6u);
 
   EXPECT_EQ((std::vector<double>{state.samples.roll, state.samples.pitch, state.samples.yaw}), (std::vector<double>{1.5, -2.5, 10.5}));
@@ -142,6 +141,32 @@ TEST(TextFrameDecoder, EveryLineTypeStoresItsFieldsAsSent) {
   EXPECT_EQ(state.samples.magX_data_list.toVector(), std::vector<double>{120});
   EXPECT_EQ(state.samples.accZ_data_list.toVector(), std::vector<double>{0.98});
   EXPECT_EQ(state.samples.temperature_data_list.toVector(), std::vector<double>{25.5});
+}
+
+// The lines of an instant make one sample whichever type the sensor sends
+// first, and a row of the log pairs the attitude with its own measurements.
+TEST(TextFrameDecoder, AnInstantIsItsLinesInEitherOrder) {
+  for (const bool ori_first : {true, false}) {
+    AppState state;
+    StreamDecoder decoder;
+    const auto instant = [&](int n) {
+      const std::string ori = "$ORI," + std::to_string(n) + ",0,0\r\n";
+      const std::string imu = "$IMU,0,0,0,0,0,0," + std::to_string(n) + ",0,1,25\r\n";
+      return ori_first ? ori + imu : imu + ori;
+    };
+    const DecodedBatch result = decodeText(state, decoder, instant(1) + instant(2) + instant(3).substr(0, 20));
+    ASSERT_EQ(result.samples.size(), 2u) << ori_first;
+    for (int i = 0; i < 2; ++i) {
+      const SampleValues& values = result.samples[std::size_t(i)].values;
+      ASSERT_TRUE(values.attitude && values.imu) << ori_first;
+      EXPECT_EQ(values.attitude->roll, i + 1) << ori_first;
+      EXPECT_EQ(values.imu->acc[0], i + 1) << ori_first;
+    }
+    const DecodedBatch rest = decodeText(state, decoder, instant(3).substr(20) + instant(4));
+    ASSERT_EQ(rest.samples.size(), 2u) << ori_first;
+    EXPECT_EQ(rest.samples[0].values.attitude->roll, rest.samples[0].values.imu->acc[0]) << ori_first;
+    EXPECT_EQ(rest.samples[1].values.attitude->roll, 4) << ori_first;
+  }
 }
 
 TEST(TextFrameDecoder, ADroppedLineLeavesItsLatestValuesAlone) {
