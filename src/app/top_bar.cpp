@@ -40,6 +40,11 @@ TopBar::TopBar(DeviceSession& session, QWidget* parent) : QWidget(parent), sessi
   connect(logger_, &CsvLogger::errorLine, this, [&state](const QString& line) { logError(state.console, line.toStdString()); });
   // Every complete sample instant, as the stream receiver announces it.
   connect(&session_.stream, &StreamReceiver::samplesDecoded, logger_, &CsvLogger::appendSamples);
+  // A connect may set the latest attitude itself (to zero for a model
+  // without one); the rows follow the device's latest values.
+  connect(&session_, &DeviceSession::modelIdentified, logger_, [this, &state] {
+    logger_->carryAttitude(state.samples.roll, state.samples.pitch, state.samples.yaw);
+  });
   row->addWidget(new LoggingGroup(
       *logger_, [&state] { return state.identity.id_reply; }, [&state] { return QString::fromStdString(state.app.log_folder); },
       this));  // 6

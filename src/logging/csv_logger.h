@@ -46,6 +46,8 @@ class CsvLogger : public QObject {
   void appendSample(const LogSample& sample);
   // Decoded sample instants, in order: one row each while logging is on.
   void appendSamples(const std::vector<Sample>& samples);
+  // Rows after this carry the given attitude until a sample brings another.
+  void carryAttitude(double roll, double pitch, double yaw) { rows_.carryAttitude(roll, pitch, yaw); }
 
   bool isActive() const { return active_; }
   bool recentFileAvailable() const { return recent_available_; }

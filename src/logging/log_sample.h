@@ -24,6 +24,9 @@ struct LogSample {
 class LogRowBuilder {
  public:
   const LogSample& rowFor(const Sample& sample);
+  // The device's latest attitude changed without a sample (a model without
+  // one connected): later rows carry this one.
+  void carryAttitude(double roll, double pitch, double yaw) { row_.roll = roll, row_.pitch = pitch, row_.yaw = yaw; }
 
  private:
   LogSample row_;

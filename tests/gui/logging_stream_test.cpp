@@ -49,42 +49,66 @@ double tiltMismatch(const LoggedRow& attitude, const LoggedRow& measured) {
   return testing::angleDegrees(gravity, measured.acc);
 }
 
+// The main window on simulated sensors, logging into a folder of its own.
+class LoggingApp {
+ public:
+  explicit LoggingApp(std::vector<sim::SimulatedSensor> sensors)
+      : system(std::make_shared<sim::SimulatedPortSystem>(std::move(sensors))), session(system) {}
+
+  // Shows the window, scans and connects to the entry `label`.
+  ::testing::AssertionResult connect(const QString& label) {
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return ::testing::AssertionFailure() << "window not exposed";
+    if (!testing::scanAllPorts(window)) return ::testing::AssertionFailure() << "scan";
+    if (!testing::choosePort(window, label)) return ::testing::AssertionFailure() << "no entry " << label.toStdString();
+    if (!QTest::qWaitFor([&] { return state.console.all.back() == testing::kConnectedLine; }, 5000))
+      return ::testing::AssertionFailure() << "not connected to " << label.toStdString();
+    return ::testing::AssertionSuccess();
+  }
+
+  void click(const char* button) { QTest::mouseClick(testing::button(window, button), Qt::LeftButton); }
+
+  // The lines of the one log file, the empty one after the last "\n" included.
+  QList<QByteArray> logLines() const {
+    const QString folder = QString::fromStdString(state.app.log_folder);
+    const QStringList files = QDir(folder).entryList({"*.csv"}, QDir::Files);
+    if (files.size() != 1) return {};
+    QFile file(folder + "/" + files.front());
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>{};
+  }
+
+  std::shared_ptr<sim::SimulatedPortSystem> system;
+  QTemporaryDir root;
+  DeviceSession session;
+  AppState& state = session.state;
+  // Before the window: its logger takes the folder when it is made.
+  const bool folder_set = (state.app.log_folder = (root.path() + "/logs").toStdString(), true);
+  MainWindow window{session};
+};
+
 TEST_P(LoggingWhileStreaming, WritesOneRowPerSampleSent) {
   const StreamCase& c = GetParam();
   sim::SensorOptions sensor;
   sensor.rate_hz = c.rate_hz;
   sensor.high_speed = c.high_speed;
   sensor.output_mask = 0b11;  // IMU and ORI
-  auto system = std::make_shared<sim::SimulatedPortSystem>(std::vector<sim::SimulatedSensor>{{"SIM1", sensor}});
-  QTemporaryDir root;
-  DeviceSession session(system);
-  AppState& state = session.state;
-  state.app.log_folder = (root.path() + "/logs").toStdString();
-  MainWindow window{session};
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  ASSERT_TRUE(testing::scanAllPorts(window));
-  ASSERT_TRUE(testing::choosePort(window, "ZIRN-Motion-T16 (SIM1)"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.console.all.back() == testing::kConnectedLine; }, 5000));
+  LoggingApp app({{"SIM1", sensor}});
+  ASSERT_TRUE(app.connect("ZIRN-Motion-T16 (SIM1)"));
 
-  QTest::mouseClick(testing::button(window, "start_logging_button"), Qt::LeftButton);
-  QTest::mouseClick(testing::button(window, "GO_button"), Qt::LeftButton);
+  app.click("start_logging_button");
+  app.click("GO_button");
   QTest::qWait(1500);
-  QTest::mouseClick(testing::button(window, "STOP_button"), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !system->streaming("SIM1"); }, 3000));
+  app.click("STOP_button");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !app.system->streaming("SIM1"); }, 3000));
   QTest::qWait(300);  // what was already on its way is decoded
-  QTest::mouseClick(testing::button(window, "end_logging_button"), Qt::LeftButton);
+  app.click("end_logging_button");
 
-  const QStringList files = QDir(QString::fromStdString(state.app.log_folder)).entryList({"*.csv"}, QDir::Files);
-  ASSERT_EQ(files.size(), 1);
-  QFile file(QString::fromStdString(state.app.log_folder) + "/" + files.front());
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QList<QByteArray> rows = file.readAll().split('\n');
+  const QList<QByteArray> rows = app.logLines();
   ASSERT_GE(rows.size(), 2);
   EXPECT_EQ(rows.front(), "TimeandDate,Roll,Pitch,Yaw,GyroX,GyroY,GyroZ,MagX,MagY,MagZ,AccelX,AccelY,AccelZ,Temp\r");
   EXPECT_EQ(rows.back(), "");  // the last row ends in "\r\n" too
   const long long data_rows = rows.size() - 2;
-  const long long sent = system->counters("SIM1").samples_sent;
+  const long long sent = app.system->counters("SIM1").samples_sent;
   EXPECT_GT(sent, c.rate_hz);  // more than a second of samples
   EXPECT_EQ(data_rows, sent);
   QByteArray previous_time;
@@ -115,6 +139,41 @@ INSTANTIATE_TEST_SUITE_P(Modes, LoggingWhileStreaming,
                          ::testing::Values(StreamCase{"low_speed_51Hz", 51.2, false},
                                            StreamCase{"high_speed_1024Hz", 1024, true}),
                          [](const auto& info) { return info.param.name; });
+
+// A model without attitude output sets the latest attitude to zero when it
+// connects; its rows carry that, not the angles of the sensor before it.
+TEST(LoggingAfterAModelChange, RowsOfAModelWithoutAttitudeCarryZeroAngles) {
+  sim::SensorOptions ahrs;
+  ahrs.output_mask = 0b11;  // IMU and ORI
+  sim::SensorOptions imu_only;
+  imu_only.kind = sim::SensorKind::ImuOnly;
+  LoggingApp app({{"SIM1", ahrs}, {"SIM2", imu_only}});
+  ASSERT_TRUE(app.connect("ZIRN-Motion-T16 (SIM1)"));
+  app.click("GO_button");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app.state.samples.roll != 0.0 && app.state.samples.yaw != 0.0; }, 3000));
+  app.click("STOP_button");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !app.system->streaming("SIM1"); }, 3000));
+
+  ASSERT_TRUE(app.connect("ZIRN-Motion-T16-KX-M (SIM2)"));
+  app.click("start_logging_button");
+  app.click("GO_button");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app.system->counters("SIM2").samples_sent >= 10; }, 3000));
+  app.click("STOP_button");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !app.system->streaming("SIM2"); }, 3000));
+  QTest::qWait(300);
+  app.click("end_logging_button");
+
+  const QList<QByteArray> rows = app.logLines();
+  ASSERT_GE(rows.size(), 12);
+  for (qsizetype i = 1; i + 1 < rows.size(); ++i) {
+    const QList<QByteArray> fields = rows[i].chopped(1).split(',');
+    ASSERT_EQ(fields.size(), 14) << rows[i].toStdString();
+    EXPECT_EQ(fields[1].toDouble(), 0.0) << rows[i].toStdString();
+    EXPECT_EQ(fields[2].toDouble(), 0.0) << rows[i].toStdString();
+    EXPECT_EQ(fields[3].toDouble(), 0.0) << rows[i].toStdString();
+    EXPECT_NE(fields[10].toDouble(), 0.0) << rows[i].toStdString();  // the accelerometer still logs
+  }
+}
 
 }  // namespace
 }  // namespace zirn
