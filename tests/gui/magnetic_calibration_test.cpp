@@ -270,7 +270,7 @@ TEST_F(MagneticCalibrationRun, EscapeOnTheProgressDialogCancelsToo) {
   EXPECT_EQ(writesAfterGo(), std::vector<std::string>{"$STOP\r\n"});
 }
 
-TEST_F(MagneticCalibrationRun, ASilentSensorEndsInTheFailureDialogWithNothingWrittenAfterGo) {
+TEST_F(MagneticCalibrationRun, ASilentSensorEndsInTheFailureDialogWithOnlyStopWrittenAfterGo) {
   quietAfterAFewSamples(*port, 0);
   ASSERT_NO_FATAL_FAILURE(start());
   ASSERT_NE(waitForDialog("magnetic_calibration_progress_dialog"), nullptr);
@@ -281,12 +281,12 @@ TEST_F(MagneticCalibrationRun, ASilentSensorEndsInTheFailureDialogWithNothingWri
   EXPECT_LT(state.calibration.collected_mag_x.size(), 1u);
   pressOk(*failed);
   ASSERT_TRUE(finished());
-  EXPECT_EQ(writesAfterGo(), std::vector<std::string>{});
+  EXPECT_EQ(writesAfterGo(), std::vector<std::string>{"$STOP\r\n"});
   EXPECT_FALSE(testing::anyDialogOpen(window));
 }
 
 // Samples the solver can make nothing of: all alike, or all on one plane.
-TEST_F(MagneticCalibrationRun, ASolverThatCannotFinishWritesNothingAndSaysSo) {
+TEST_F(MagneticCalibrationRun, ASolverThatCannotFinishStopsTheSensorSendsNothingAndSaysSo) {
   CalibrationSamples alike, flat;
   for (int i = 0; i < 500; ++i) {
     for (auto* list : {&alike.magX, &alike.magY, &alike.magZ, &alike.accX, &alike.accY}) list->push_back(100.0);
@@ -306,7 +306,7 @@ TEST_F(MagneticCalibrationRun, ASolverThatCannotFinishWritesNothingAndSaysSo) {
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(testing::openDialog(window, "magnetic_calibration_progress_dialog"), nullptr);
     EXPECT_EQ(state.calibration.collected_mag_x.size(), 500u);
-    EXPECT_EQ(writesAfterGo(), std::vector<std::string>{});
+    EXPECT_EQ(writesAfterGo(), std::vector<std::string>{"$STOP\r\n"});
     pressOk(*failed);
     ASSERT_TRUE(finished());
     EXPECT_FALSE(testing::anyDialogOpen(window));

@@ -233,16 +233,23 @@ TEST_F(MagneticCalibrationOverPty, ASensorSilentAfterGoEndsInTheFailureDialogWit
   EXPECT_GE(seconds, 5.0);
   EXPECT_LT(seconds, 6.5);
   EXPECT_EQ(testing::openDialog(window, kProgressDialog), nullptr);
-  EXPECT_EQ(ports->record()->writes().back().bytes, kGo) << "nothing written after $GO, not even the link check";
+  // Only the stop, not even the link check.
+  EXPECT_EQ(writesAfter(kGo), std::vector<std::string>{"$STOP\r\n"});
   pressOk(*failed);
   ASSERT_TRUE(finished());
-  EXPECT_EQ(writesAfter(kGo), std::vector<std::string>{});
+  EXPECT_EQ(writesAfter(kGo), std::vector<std::string>{"$STOP\r\n"});
+  const auto streaming = [&] {
+    bool on = true;
+    sensor->server.changeSensor([&](sim::VirtualSensor& s) { on = s.streaming(); });
+    return on;
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !streaming(); }, 2000)) << "a run leaves the sensor stopped";
   EXPECT_FALSE(testing::anyDialogOpen(window));
 }
 
 // A sensor whose readings hang streams 500 samples all alike: they fit no
-// ellipsoid, and nothing is sent.
-TEST_F(MagneticCalibrationOverPty, SamplesTheSolverCannotFitEndInTheFailureDialogWithNothingWritten) {
+// ellipsoid, and nothing is sent; the sensor is stopped.
+TEST_F(MagneticCalibrationOverPty, SamplesTheSolverCannotFitEndInTheFailureDialogWithOnlyStopWritten) {
   ASSERT_NO_FATAL_FAILURE(plugAndConnect({}));
   sensor->server.changeSensor([](sim::VirtualSensor& s) {
     sim::SensorFaults faults = s.faults();
@@ -254,7 +261,7 @@ TEST_F(MagneticCalibrationOverPty, SamplesTheSolverCannotFitEndInTheFailureDialo
   ASSERT_NE(failed, nullptr);
   EXPECT_EQ(testing::openDialog(window, kProgressDialog), nullptr);
   EXPECT_EQ(state.calibration.collected_mag_x.size(), 500u);
-  EXPECT_EQ(writesAfter(kGo), std::vector<std::string>{});
+  EXPECT_EQ(writesAfter(kGo), std::vector<std::string>{"$STOP\r\n"});
   pressOk(*failed);
   ASSERT_TRUE(finished());
   EXPECT_FALSE(testing::anyDialogOpen(window));

@@ -92,6 +92,8 @@ QCoro::Task<> calibrate(DeviceSession& session, QWidget* parent) {
     });
   }
   if (collection.end() == MagneticSampleCollection::End::Silent) {
+    // A run leaves the sensor stopped, whatever its end.
+    section.write(stopCommand());
     progress.close();
     if (window) co_await showFailure(window);
     co_return;
@@ -106,6 +108,7 @@ QCoro::Task<> calibrate(DeviceSession& session, QWidget* parent) {
     co_return;
   }
   if (!block) {
+    section.write(stopCommand());
     progress.close();
     if (window) co_await showFailure(window);
     co_return;
