@@ -48,9 +48,10 @@ std::optional<TypedStateChanges> setOutputDataRate(const std::vector<std::string
   double odr_selected = settings.odr_selected;
   if (settings.stream_mode != StreamMode::none) {
     const double rate = std::trunc(settings.stream_mode == StreamMode::text ? low_rate : high_rate);
-    // Below 1 Hz or above 1024 Hz no whole divider gives the rate; its
-    // divider would be infinite or 0.
-    if (!(rate >= 1 && rate <= 1024)) return std::nullopt;
+    // Below 1 Hz or above 1024 Hz no whole divider gives the rate (it would
+    // be infinite or 0): the line still goes to the sensor, which answers
+    // for itself, but the settings shown are not made up from it.
+    if (!(rate >= 1 && rate <= 1024)) return TypedStateChanges{};
     odr_selected = rate;
     c.odr_label = std::to_string(static_cast<long long>(rate)) + " Hz";
     c.odr_selected = rate;

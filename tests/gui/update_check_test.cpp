@@ -151,6 +151,8 @@ TEST_F(UpdateCheck, ANewerVersionShowsTheAlert700msAfterTheWindow) {
   EXPECT_EQ(messageOf(alert), "ZIRN Device Manager Requires New Update!");
   EXPECT_EQ(button(*alert, "update_now_button")->text(), "Update Now");
   EXPECT_EQ(button(*alert, "update_ignore_button")->text(), "Ignore");
+  // In the order the alert names them: Ignore, then Update Now.
+  EXPECT_LT(button(*alert, "update_ignore_button")->x(), button(*alert, "update_now_button")->x());
   EXPECT_TRUE(alert->isModal());
 }
 
@@ -176,6 +178,7 @@ TEST_F(UpdateCheck, IgnoreSilencesLaterAlertsButTheButtonStillOffersYesNo) {
             "New version of ZIRN Device Manager available. Do you want to update now?\r\nThis will close the "
             "application and download the setup file of ZIRN Device Manager.");
   EXPECT_EQ(button(*offer, "update_yes_button")->text(), "Yes");
+  EXPECT_LT(button(*offer, "update_yes_button")->x(), button(*offer, "update_no_button")->x());
   QTest::mouseClick(button(*offer, "update_no_button"), Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !openDialog(*window, "update_new_version_dialog"); }));
   EXPECT_TRUE(opener->opened.isEmpty());

@@ -24,6 +24,7 @@ struct UpdateOfferTexts {
   const char* confirmName;
   QString cancel;   // red; closes the dialog
   const char* cancelName;
+  bool cancelFirst = false;  // the closing button left of the confirming one
 };
 
 // Stays open while the installer downloads; closing it cancels the download.

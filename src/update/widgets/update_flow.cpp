@@ -13,7 +13,7 @@ namespace {
 
 UpdateOfferTexts alertTexts() {
   return {"update_alert_dialog", "New Update Available", "ZIRN Device Manager Requires New Update!",
-          "Update Now", "update_now_button", "Ignore", "update_ignore_button"};
+          "Update Now", "update_now_button", "Ignore", "update_ignore_button", true};
 }
 
 UpdateOfferTexts newVersionTexts() {
