@@ -50,6 +50,9 @@ VersionVerdict compareVersions(std::string_view remote, std::string_view install
 VersionFileReading readVersionFile(std::string_view content, std::string_view installed) {
   VersionFileReading reading;
   if (content.size() > kMaxVersionFileBytes) return reading;
+  // A text editor may save the file with a UTF-8 byte order mark; it is no
+  // part of the version.
+  if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
   const auto lines = split(content, '\n');
   if (lines.size() < 2) return reading;
   reading.setupUrl = std::string(lines[1]);

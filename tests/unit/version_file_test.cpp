@@ -54,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
         VersionRow{"99999999999999999999.0.0\n" + kUrl, VersionVerdict::Failure, kUrl},
         // A "\r" alone does not end a line.
         VersionRow{"1.0.1\r" + kUrl, VersionVerdict::Failure, std::nullopt},
-        VersionRow{"1.0.1\n\nmore\n", VersionVerdict::Newer, std::string()}));
+        VersionRow{"1.0.1\n\nmore\n", VersionVerdict::Newer, std::string()},
+        // A byte order mark before the first line is not part of it; one elsewhere is.
+        VersionRow{"\xEF\xBB\xBF" "1.0.1\r\n" + kUrl, VersionVerdict::Newer, kUrl},
+        VersionRow{"1.0.1\xEF\xBB\xBF\n" + kUrl, VersionVerdict::Failure, kUrl}));
 
 TEST(VersionFile, MoreThan64KiBIsAFailureWhateverItSays) {
   std::string content = "1.0.1\n" + kUrl + "\n";
