@@ -143,7 +143,9 @@ TEST_F(UpdateCheck, ANewerVersionShowsTheAlert700msAfterTheWindow) {
   // A loaded machine may wake the test only after the alert is due; the
   // check is only meaningful before then.
   const bool looked_early = shown.elapsed() < 690;
-  if (looked_early) EXPECT_EQ(openDialog(*window, "update_alert_dialog"), nullptr);
+  if (looked_early) {
+    EXPECT_EQ(openDialog(*window, "update_alert_dialog"), nullptr);
+  }
   QDialog* alert = waitForDialog("update_alert_dialog", 3000);
   ASSERT_NE(alert, nullptr);
   EXPECT_GE(shown.elapsed(), 650);
