@@ -50,7 +50,6 @@ TEST_F(DesktopIdentity, WindowsAndDialogsCarryTheAppIconAndTheDesktopFileIsNamed
   const qint64 app_icon = QApplication::windowIcon().cacheKey();
   EXPECT_EQ(QApplication::windowIcon().availableSizes().size(), 3);
   DeviceSession session;
-  AppState& state = session.state;
   MainWindow window{session};
   QDialog dialog(&window);
   EXPECT_EQ(window.windowIcon().cacheKey(), app_icon);

@@ -95,7 +95,7 @@ class UpdateCheck : public ::testing::Test {
 
   QDialog* waitForDialog(const char* name, int timeout_ms = 10000) {
     QDialog* dialog = nullptr;
-    QTest::qWaitFor([&] { return (dialog = openDialog(*window, name)) != nullptr; }, timeout_ms);
+    (void)QTest::qWaitFor([&] { return (dialog = openDialog(*window, name)) != nullptr; }, timeout_ms);
     return dialog;
   }
 
@@ -139,7 +139,8 @@ TEST_F(UpdateCheck, ANewerVersionShowsTheAlert700msAfterTheWindow) {
   EXPECT_EQ(hookup->state().setupUrl, "https://downloads.example.org/zirn.deb");
   EXPECT_EQ(server.requests, QStringList{"/zirndevicemanager/ZIRNDeviceManager.txt"});
 
-  QTest::qWaitFor([&] { return shown.elapsed() >= 550; }, 1000);
+  // Lets 550 ms pass: the condition is only the time.
+  (void)QTest::qWaitFor([&] { return shown.elapsed() >= 550; }, 1000);
   // A loaded machine may wake the test only after the alert is due; the
   // check is only meaningful before then.
   const bool looked_early = shown.elapsed() < 690;

@@ -345,8 +345,9 @@ TEST_P(CablePulled, NoDialogStaysTheLossIsReportedOnceAndTheNextScanWorks) {
       break;
   }
   sensor->unplug();
-  if (stage == PulledDuring::Question)
+  if (stage == PulledDuring::Question) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state.connection.sensor_connected; }, 3000)) << "the listener notices";
+  }
   std::vector<std::string> closed;
   ASSERT_TRUE(closeWhatIsLeft(15000, closed));
   EXPECT_FALSE(testing::anyDialogOpen(window));

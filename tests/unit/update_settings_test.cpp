@@ -35,7 +35,7 @@ TEST(UpdateSettings, TheVersionFileHangsBelowTheServersAddress) {
 }
 
 TEST(UpdateSettings, OnlyHttpsServersAreTakenAndTheRefusalSaysWhy) {
-  for (const QString& refused : {"http://updates.example.org", "ftp://updates.example.org", "updates.example.org",
+  for (const QString refused : {"http://updates.example.org", "ftp://updates.example.org", "updates.example.org",
                                  "https://", "https://h/x?y=1"}) {
     const ResolvedUpdateSettings resolved = resolveUpdateSettings({refused, {}, {}}, {}, {});
     EXPECT_TRUE(resolved.settings.baseUrl.isEmpty()) << refused.toStdString();

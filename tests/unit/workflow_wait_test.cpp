@@ -138,8 +138,12 @@ TEST_P(SignalOrGoneTable, TheWorkflowEndsAtTheStepWhoseSenderWent) {
   }
   question.reset();
   EXPECT_EQ(steps.taken, row.steps_expected);
-  if (row.answers_given == 0) EXPECT_EQ(steps.answer, kGoneAnswer);
-  if (row.answers_given == 1) EXPECT_EQ(steps.done, false);
+  if (row.answers_given == 0) {
+    EXPECT_EQ(steps.answer, kGoneAnswer);
+  }
+  if (row.answers_given == 1) {
+    EXPECT_EQ(steps.done, false);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, SignalOrGoneTable,
