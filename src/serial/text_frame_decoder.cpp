@@ -4,7 +4,6 @@
 #include "text/number_text.h"
 
 #include <array>
-#include <bit>
 
 namespace zirn {
 
