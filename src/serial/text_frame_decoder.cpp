@@ -3,6 +3,7 @@
 #include "state/console_list.h"
 #include "text/number_text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zirn {
@@ -90,11 +91,31 @@ void TextFrameDecoder::reset() {
   tail_.clear();
   open_count_ = 0;
   open_types_ = 0;
+  chunk_starts_ = {};
+}
+
+void TextFrameDecoder::countChunkStart(std::size_t type) {
+  // Halved now and then, so that a sensor with another order soon counts more.
+  if (++chunk_starts_[type] >= 1024)
+    for (unsigned& count : chunk_starts_) count /= 2;
+}
+
+std::optional<std::size_t> TextFrameDecoder::leadingType() const {
+  // The type most chunks began with, once it clearly leads.
+  const auto most = std::max_element(chunk_starts_.begin(), chunk_starts_.end());
+  unsigned others = 0;
+  for (const unsigned count : chunk_starts_) others += count;
+  others -= *most;
+  if (*most < 2 || *most <= others) return std::nullopt;
+  return static_cast<std::size_t>(most - chunk_starts_.begin());
 }
 
 void TextFrameDecoder::feed(std::string_view chunk, OutputTypeMask enabled, DecodeTime& now,
                             DecodedBatch& out) {
   enabled &= 0x3F;
+  // A chunk that begins a line most often begins an instant: the sensor
+  // writes an instant at once, and the reader wakes at its first byte.
+  bool at_chunk_start = tail_.empty();
   tail_.append(chunk);
   bool corrupted = false;
   const std::size_t complete = tail_.rfind('\n') + 1;  // 0 when no line ended
@@ -109,17 +130,20 @@ void TextFrameDecoder::feed(std::string_view chunk, OutputTypeMask enabled, Deco
       if (verdict != Verdict::decoded && verdict != Verdict::decoded_after_damage) {
         out.decoded.pop_back();
       } else {
-        const auto type = static_cast<OutputTypeMask>(1u << static_cast<unsigned>(decoded.type));
-        // A type the open instant already holds begins the next instant: the
-        // open one goes out as it is, nothing is dropped. The order of the
-        // types within an instant does not matter, so it holds at most one
-        // of each.
-        if (open_types_ & type) closeInstant(now, out);
+        const auto index = static_cast<std::size_t>(decoded.type);
+        const auto type = static_cast<OutputTypeMask>(1u << index);
+        if (at_chunk_start) countChunkStart(index);
+        // A type the open instant already holds begins the next instant, and
+        // so does the type instants begin with: the open one goes out as it
+        // is, nothing is dropped. Otherwise the order of the types within an
+        // instant does not matter; it holds at most one of each.
+        if ((open_types_ & type) || (open_count_ > 0 && leadingType() == index)) closeInstant(now, out);
         open_[open_count_++] = decoded;
         open_types_ |= type;
         if ((open_types_ & enabled) == enabled) closeInstant(now, out);
       }
       lines.remove_prefix(end + 1);
+      at_chunk_start = false;
     }
     std::string& received = out.console.emplace_back(ConsoleLineKind::received, std::string()).line;
     received.reserve(kReceivedPrefix.size() + complete);

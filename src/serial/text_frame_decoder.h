@@ -2,14 +2,17 @@
 // Low-speed stream: comma-separated text lines ("$IMU,…\r\n", "$ORI,…\r\n",
 // …) assembled across chunks. Every complete line is decoded in arrival
 // order; the unfinished tail waits for the next chunk. The lines of one
-// sample instant come one per enabled type, in any order; the instant is
-// complete once every enabled type came, or when a type comes round again
-// (a chunk may end between two lines of one instant).
+// sample instant come one per enabled type, in an order of the sensor's;
+// the instant is complete once every enabled type came, or when a type comes
+// round again (a chunk may end between two lines of one instant). Once most
+// chunks are seen to begin with one type, that type also begins an instant,
+// so a line lost from an instant does not shift the pairing of those after.
 
 #include "serial/decoded_batch.h"
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,10 +35,15 @@ class TextFrameDecoder {
 
  private:
   std::string tail_;
+  void countChunkStart(std::size_t type);
+  std::optional<std::size_t> leadingType() const;
+
   // The lines of the open instant, in arrival order, and their types.
   std::array<DecodedValues, 6> open_{};
   std::size_t open_count_ = 0;
   OutputTypeMask open_types_ = 0;
+  // Per type, how many chunks began with one of its lines.
+  std::array<unsigned, 6> chunk_starts_{};
 };
 
 }  // namespace zirn

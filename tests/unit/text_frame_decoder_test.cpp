@@ -169,6 +169,35 @@ TEST(TextFrameDecoder, AnInstantIsItsLinesInEitherOrder) {
   }
 }
 
+// The sensor writes an instant at once, so chunks begin with its first
+// type. A damaged first line then leaves the rest of its instant on its own
+// rather than pairing it with the next instant's first line from then on.
+TEST(TextFrameDecoder, ADamagedLineDoesNotShiftThePairingOfTheInstantsAfter) {
+  for (const bool ori_first : {true, false}) {
+    AppState state;
+    StreamDecoder decoder;
+    const auto instant = [&](int n, bool damaged_first) {
+      std::string ori = "$ORI," + std::to_string(n) + ",0,0\r\n";
+      std::string imu = "$IMU,0,0,0,0,0,0," + std::to_string(n) + ",0,1,25\r\n";
+      std::string& first = ori_first ? ori : imu;
+      if (damaged_first) first.replace(5, 1, "x");
+      return ori_first ? ori + imu : imu + ori;
+    };
+    std::vector<Sample> samples;
+    for (int n = 1; n <= 10; ++n) {
+      const DecodedBatch batch = decodeText(state, decoder, instant(n, n == 6));
+      samples.insert(samples.end(), batch.samples.begin(), batch.samples.end());
+    }
+    int paired = 0;
+    for (const Sample& sample : samples) {
+      if (!sample.values.attitude || !sample.values.imu) continue;
+      ++paired;
+      EXPECT_EQ(sample.values.attitude->roll, sample.values.imu->acc[0]) << ori_first;
+    }
+    EXPECT_EQ(paired, 9) << ori_first;
+  }
+}
+
 TEST(TextFrameDecoder, ADroppedLineLeavesItsLatestValuesAlone) {
   AppState state;
   StreamDecoder decoder;
