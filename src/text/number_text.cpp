@@ -125,12 +125,24 @@ std::string_view trimmed(std::string_view text) {
   const auto last = text.find_last_not_of(ws);
   return text.substr(first, last - first + 1);
 }
+
+// At most one sign: from_chars takes a '-' but not a '+', so a '+' is taken
+// here and must not be followed by another sign.
+std::optional<std::string_view> unsignedOrMinus(std::string_view text) {
+  text = trimmed(text);
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') return std::nullopt;
+  }
+  if (text.empty() || text.front() == '+') return std::nullopt;
+  return text;
+}
 }  // namespace
 
-std::optional<double> parseReal(std::string_view text) {
-  text = trimmed(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text.front() == '+') return std::nullopt;
+std::optional<double> parseReal(std::string_view number) {
+  const auto signless = unsignedOrMinus(number);
+  if (!signless) return std::nullopt;
+  const std::string_view text = *signless;
   // Only plain decimal forms: no hex, no inf/nan words.
   for (char c : text)
     if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'))
@@ -147,10 +159,10 @@ std::optional<double> parseReal(std::string_view text) {
   return value;
 }
 
-std::optional<long long> parseInteger(std::string_view text) {
-  text = trimmed(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text.front() == '+') return std::nullopt;
+std::optional<long long> parseInteger(std::string_view number) {
+  const auto signless = unsignedOrMinus(number);
+  if (!signless) return std::nullopt;
+  const std::string_view text = *signless;
   long long value = 0;
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;

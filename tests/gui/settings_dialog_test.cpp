@@ -322,11 +322,11 @@ TEST_F(SettingsDialogTest, InformationDialogWithAndWithoutASensor) {
 
   state.identity.model = "ZIRN-Motion-T16";
   state.identity.firmware = "2.4.1";
-  state.identity.serial_number = "ZM16001042";
+  state.identity.serial_number = "ZM16001042\xB5";  // received bytes are ISO 8859-1 text
   d = openInformation();
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->findChild<QLabel*>("device_information_text")->text(),
-            "Device Model: ZIRN-Motion-T16\r\nFirmware Version: 2.4.1\r\nSerial Number: ZM16001042");
+            QString::fromUtf16(u"Device Model: ZIRN-Motion-T16\r\nFirmware Version: 2.4.1\r\nSerial Number: ZM16001042\u00B5"));
   // Composed at opening: a later change does not show.
   state.identity.model = kDeviceNotConnected;
   EXPECT_TRUE(d->findChild<QLabel*>("device_information_text")->text().startsWith("Device Model: ZIRN-Motion-T16"));

@@ -160,10 +160,14 @@ TEST(NumberParsing, AcceptsSurroundingBlanksAndRejectsTrailingText) {
   EXPECT_FALSE(parseReal("inf"));
   EXPECT_FALSE(parseReal("0x10"));
   EXPECT_FALSE(parseReal("1 2"));
+  EXPECT_FALSE(parseReal("+-4"));
+  EXPECT_FALSE(parseReal("-+4"));
   EXPECT_EQ(parseInteger(" 42 "), 42);
   EXPECT_EQ(parseInteger("-3"), -3);
   EXPECT_FALSE(parseInteger("4.0"));
   EXPECT_FALSE(parseInteger("++4"));
+  EXPECT_FALSE(parseInteger("+-4"));
+  EXPECT_EQ(parseInteger("+0"), 0);
   EXPECT_FALSE(parseInteger(""));
 }
 

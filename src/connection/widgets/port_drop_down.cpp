@@ -4,6 +4,7 @@
 #include "connection/connect_sequence.h"
 #include "connection/device_session.h"
 #include "state/app_state.h"
+#include "text/byte_text.h"
 
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
@@ -13,11 +14,6 @@
 #include <algorithm>
 
 namespace zirn {
-
-namespace {
-// Port names and labels are 8-bit text.
-QString latin1(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
-}  // namespace
 
 PortDropDown::PortDropDown(DeviceSession& session, QWidget* parent)
     : QComboBox(parent), session_(session), scan_(session.state.scan) {
@@ -53,7 +49,7 @@ void PortDropDown::refresh() {
     QSignalBlocker quiet(this);
     clear();
     for (const auto& [label, value] : entries)
-      addItem(latin1(label), latin1(value));
+      addItem(latin1Text(label), latin1Text(value));
     shown_ = std::move(entries);
   }
   // The field always shows the label, never the entry last chosen.
@@ -62,7 +58,7 @@ void PortDropDown::refresh() {
     setCurrentIndex(-1);
   }
   const QString label = scan_.selected_port_label.empty() ? QString(kBeforeFirstScanHint)
-                                                           : latin1(scan_.selected_port_label);
+                                                           : latin1Text(scan_.selected_port_label);
   if (placeholderText() != label) setPlaceholderText(label);
   setEnabled(scan_.port_dropdown_enabled);
 }

@@ -5,6 +5,7 @@
 #include "look/theme.h"
 #include "settings/device_information.h"
 #include "state/device_identity.h"
+#include "text/byte_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,7 +32,7 @@ DeviceInformationDialog::DeviceInformationDialog(const DeviceIdentity& identity,
   column->addLayout(title);
 
   auto* text = new QLabel(
-      QString::fromStdString(deviceInformationText(identity.model, identity.firmware, identity.serial_number)),
+      latin1Text(deviceInformationText(identity.model, identity.firmware, identity.serial_number)),
       this);
   text->setObjectName("device_information_text");
   text->setTextFormat(Qt::PlainText);

@@ -8,6 +8,7 @@
 #include "settings/output_type_selection.h"
 #include "settings/usage_interlocks.h"
 #include "state/app_state.h"
+#include "text/byte_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,8 +37,8 @@ QComboBox* choiceDropDown(const char* object_name, const QStringList& entries, c
   auto* combo = new QComboBox(parent);
   combo->setObjectName(object_name);
   combo->addItems(entries);
-  combo->setPlaceholderText(QString::fromStdString(label));
-  combo->setCurrentIndex(combo->findText(QString::fromStdString(label)));
+  combo->setPlaceholderText(latin1Text(label));
+  combo->setCurrentIndex(combo->findText(latin1Text(label)));
   combo->setMinimumWidth(220);
   return combo;
 }
@@ -76,7 +77,7 @@ RateLineEdit::RateLineEdit(RateField& field, std::string& label, QWidget* parent
   redraw();
 }
 
-void RateLineEdit::redraw() { setText(QString::fromStdString(label_)); }
+void RateLineEdit::redraw() { setText(latin1Text(label_)); }
 
 void RateLineEdit::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

@@ -4,6 +4,7 @@
 #include "look/steady_label.h"
 #include "look/theme.h"
 #include "state/app_state.h"
+#include "text/byte_text.h"
 #include "text/number_text.h"
 #include "visualization/widgets/cube_renderer.h"
 
@@ -64,7 +65,7 @@ QLabel* angleCell(const char* object_name, const QString& prefix, QWidget* paren
 }
 
 void setTextIfChanged(QLabel* label, const std::string& text) {
-  const QString next = QString::fromStdString(text);
+  const QString next = latin1Text(text);
   if (label->text() != next) label->setText(next);
 }
 
