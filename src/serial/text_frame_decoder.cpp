@@ -92,22 +92,20 @@ void TextFrameDecoder::reset() {
   open_count_ = 0;
   open_types_ = 0;
   chunk_starts_ = {};
+  leading_type_ = kNoType;
 }
 
 void TextFrameDecoder::countChunkStart(std::size_t type) {
   // Halved now and then, so that a sensor with another order soon counts more.
   if (++chunk_starts_[type] >= 1024)
     for (unsigned& count : chunk_starts_) count /= 2;
-}
-
-std::optional<std::size_t> TextFrameDecoder::leadingType() const {
-  // The type most chunks began with, once it clearly leads.
+  // The type most chunks began with, once it clearly leads. Found here, once
+  // per chunk, rather than for every line.
   const auto most = std::max_element(chunk_starts_.begin(), chunk_starts_.end());
   unsigned others = 0;
   for (const unsigned count : chunk_starts_) others += count;
   others -= *most;
-  if (*most < 2 || *most <= others) return std::nullopt;
-  return static_cast<std::size_t>(most - chunk_starts_.begin());
+  leading_type_ = *most < 2 || *most <= others ? kNoType : static_cast<std::size_t>(most - chunk_starts_.begin());
 }
 
 void TextFrameDecoder::feed(std::string_view chunk, OutputTypeMask enabled, DecodeTime& now,
@@ -137,7 +135,7 @@ void TextFrameDecoder::feed(std::string_view chunk, OutputTypeMask enabled, Deco
         // so does the type instants begin with: the open one goes out as it
         // is, nothing is dropped. Otherwise the order of the types within an
         // instant does not matter; it holds at most one of each.
-        if ((open_types_ & type) || (open_count_ > 0 && leadingType() == index)) closeInstant(now, out);
+        if ((open_types_ & type) || (open_count_ > 0 && leading_type_ == index)) closeInstant(now, out);
         open_[open_count_++] = decoded;
         open_types_ |= type;
         if ((open_types_ & enabled) == enabled) closeInstant(now, out);

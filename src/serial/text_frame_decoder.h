@@ -12,7 +12,6 @@
 
 #include <array>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,7 +35,6 @@ class TextFrameDecoder {
  private:
   std::string tail_;
   void countChunkStart(std::size_t type);
-  std::optional<std::size_t> leadingType() const;
 
   // The lines of the open instant, in arrival order, and their types.
   std::array<DecodedValues, 6> open_{};
@@ -44,6 +42,9 @@ class TextFrameDecoder {
   OutputTypeMask open_types_ = 0;
   // Per type, how many chunks began with one of its lines.
   std::array<unsigned, 6> chunk_starts_{};
+  // The type that begins an instant once it clearly leads those counts.
+  static constexpr std::size_t kNoType = 6;
+  std::size_t leading_type_ = kNoType;
 };
 
 }  // namespace zirn
