@@ -20,8 +20,15 @@ namespace {
 
 QCoro::Task<> endConnection(DeviceSession& session) {
   co_await waitFor(50ms);
-  logInformation(session.state.console, "Sensor Communication Ended.\r\n");
-  session.link.close();
+  // A connect still asking the sensor (its reads wait off the UI thread, so
+  // the scan button stays live) finishes first: its read must not lose the
+  // port under it.
+  LinkSection turn = co_await session.link.exclusive();
+  if (session.link.isOpen()) {
+    logInformation(session.state.console, "Sensor Communication Ended.\r\n");
+    session.link.close();
+  }
+  turn.end();
   forgetConnection(session.state);
   co_await waitFor(200ms);
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace zirn {
@@ -72,6 +73,8 @@ struct SpPortObject {
   // or closes the port, so a worker never reads a descriptor that was closed
   // under it (or reused by the next port opened).
   std::mutex io;
+  // Counts the closes, under `io`: a read that began before one ends.
+  unsigned closes = 0;
 };
 
 // ---------------------------------------------------------------- handle ---
@@ -142,12 +145,35 @@ int LibSerialPort::write(std::string_view bytes) {
 }
 
 std::string LibSerialPort::read(std::size_t max_bytes, int timeout_ms) {
-  sp_port* port = object().port;
+  // The owner may close and dispose the handle while this read waits on a
+  // pool thread: the read keeps the library object alive and waits in short
+  // slices under its lock, so a close waits one slice at most and the read
+  // then ends instead of reading a descriptor closed under it.
+  const std::shared_ptr<SpPortObject> o = [this] {
+    std::lock_guard lock(handle_mutex_);
+    return object_;
+  }();
+  if (!o) throw PortError(SP_ERR_ARG, "the handle of " + name_ + " is disposed");
   std::string bytes(max_bytes, '\0');
   if (max_bytes == 0) return bytes;
-  int count = check(sp_blocking_read(port, bytes.data(), max_bytes, static_cast<unsigned>(std::max(timeout_ms, 1))),
-                    "read");
-  bytes.resize(static_cast<std::size_t>(count));
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kSlice = std::chrono::milliseconds(10);
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 1));
+  std::size_t got = 0;
+  std::optional<unsigned> began;
+  for (;;) {
+    {
+      std::lock_guard lock(o->io);
+      if (!began) began = o->closes;
+      if (o->closes != *began) throw PortError(SP_ERR_ARG, "read: the port was closed");
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+      const auto slice = std::clamp(left, std::chrono::milliseconds(1), std::chrono::milliseconds(kSlice));
+      got += static_cast<std::size_t>(check(
+          sp_blocking_read(o->port, bytes.data() + got, max_bytes - got, static_cast<unsigned>(slice.count())), "read"));
+    }
+    if (got == max_bytes || Clock::now() >= deadline) break;
+  }
+  bytes.resize(got);
   return bytes;
 }
 
@@ -159,9 +185,13 @@ void LibSerialPort::close() {
   if (!object_) return;
   std::lock_guard lock(object_->io);
   sp_close(object_->port);
+  ++object_->closes;
 }
 
-void LibSerialPort::dispose() { object_.reset(); }
+void LibSerialPort::dispose() {
+  std::lock_guard lock(handle_mutex_);
+  object_.reset();
+}
 
 std::shared_ptr<PortReader> LibSerialPort::makeReader(int timeout_ms) {
   object();

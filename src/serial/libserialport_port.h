@@ -4,6 +4,7 @@
 #include "serial/serial_port.h"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ class LibSerialPort final : public SerialPort {
 
   std::string name_;
   std::shared_ptr<SpPortObject> object_;
+  // Guards object_ between dispose() and a read on a pool thread.
+  mutable std::mutex handle_mutex_;
   std::optional<PortError> open_failure_;
 };
 

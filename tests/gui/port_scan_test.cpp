@@ -219,6 +219,23 @@ TEST_F(PortScan, ScanningWhileConnectedEndsTheConnectionFirst) {
   EXPECT_EQ(testing::countLines(state.console.all, testing::kLostLine), 0);
 }
 
+TEST_F(PortScan, AScanChosenWhileConnectingLetsTheConnectFinishFirst) {
+  auto ahrs = sensorOn("COM5", "ZIRN-Motion-T16");
+  ASSERT_TRUE(testing::scanAllPorts(window));
+  const std::string last_before = state.console.all.back();
+  ahrs->read_delay_ms = 60;  // each reply of the connect comes late
+  ASSERT_TRUE(testing::choosePort(window, "ZIRN-Motion-T16 (COM5)"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ahrs->opens == 2; }));
+
+  ASSERT_TRUE(testing::scanAllPorts(window));
+  EXPECT_EQ(testing::linesAfter(state.console.all, last_before),
+            (std::vector<std::string>{testing::kConnectedLine, testing::kEndedLine}));
+  EXPECT_EQ(testing::countLines(state.console.all, testing::kNoAnswerLine), 0);
+  EXPECT_FALSE(state.connection.sensor_connected);
+  EXPECT_FALSE(session.link.isOpen());
+  EXPECT_EQ(state.scan.found_device_count, 1);
+}
+
 TEST_F(PortScan, TheProgressDialogKeepsDrawingItsDotsWhileAPortIsRead) {
   auto slow = sensorOn("COM5", "ZIRN-Motion-T16");
   slow->read_delay_ms = 500;  // two reads, a second in all

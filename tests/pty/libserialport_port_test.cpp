@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace zirn {
@@ -180,6 +181,41 @@ TEST_F(PtyPort, AReplyLongerThanTheReadIsCutAndItsRestReadNext) {
   device->send("$ACCELRANGE,16\r\n");
   Reply second = ask("$GETACCELRANGE\r\n", 60, 100);
   EXPECT_EQ(second.text, state.substr(60) + "$ACCELRANGE,16\r\n");
+}
+
+TEST_F(PtyPort, AReplyInPiecesIsReadWholeWithinTheTimeout) {
+  openLink();
+  const std::string reply = "$ACCELRANGE,16\r\n";
+  std::thread sensor([&] {
+    device->send(reply.substr(0, 5));
+    std::this_thread::sleep_for(60ms);  // several of the read's waits
+    device->send(reply.substr(5));
+  });
+  const std::string bytes = port->read(reply.size(), 1000);
+  sensor.join();
+  EXPECT_EQ(bytes, reply);
+}
+
+// The connect's reads run on a pool thread while the window stays live, so
+// a scan may close and drop the port under one.
+TEST_F(PtyPort, ClosingAndDroppingThePortEndsAReadOnAnotherThread) {
+  openLink();
+  std::optional<std::string> refusal;
+  std::string bytes = "unset";
+  std::thread reading([&] {
+    try {
+      bytes = port->read(600, 2000);
+    } catch (const PortError& e) {
+      refusal = e.what();
+    }
+  });
+  std::this_thread::sleep_for(50ms);
+  port->close();
+  port->dispose();
+  port.reset();
+  reading.join();
+  ASSERT_TRUE(refusal.has_value()) << "read returned " << bytes.size() << " bytes";
+  EXPECT_NE(refusal->find("closed"), std::string::npos) << *refusal;
 }
 
 TEST_F(PtyPort, AfterAnUnplugWritesRaiseTheSystemErrorAndCleanUpStillWorks) {
