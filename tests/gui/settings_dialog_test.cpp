@@ -157,6 +157,23 @@ TEST_F(SettingsDialogTest, EnterTabAndAClickOutsideSetTheLabel) {
   EXPECT_EQ(sentLines(), 0);
 }
 
+// Only leaving the field sets the label: a dialog used without touching the
+// rate keeps the rate the sensor reported, though the divider names another.
+TEST_F(SettingsDialogTest, ClicksElsewhereLeaveAnUntouchedRateLabelAlone) {
+  state.settings.odr_label = "100 Hz";
+  state.settings.odr_divider = 20;
+  QDialog* d = openSettings();
+  ASSERT_NE(d, nullptr);
+  // Offscreen hands no focus on activation, so ask who would get it.
+  EXPECT_EQ(d->focusWidget(), d);
+  EXPECT_FALSE(rateField(*d)->hasFocus());
+  QTest::mouseClick(box(*d, "filter_usage_checkbox_widget"), Qt::LeftButton);
+  QTest::mouseClick(outputType(*d, "DQ"), Qt::LeftButton);
+  QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(4, d->height() / 2));
+  EXPECT_EQ(state.settings.odr_label, "100 Hz");
+  EXPECT_EQ(rateField(*d)->text(), "100 Hz");
+}
+
 TEST_F(SettingsDialogTest, FilterUntickedThenCloseRestoresItAndSendsNothing) {
   QDialog* d = openSettings();
   ASSERT_NE(d, nullptr);

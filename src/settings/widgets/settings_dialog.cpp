@@ -129,6 +129,10 @@ SettingsDialog::SettingsDialog(DeviceSession& session, QWidget* parent)
   connect(close_, &QPushButton::clicked, this, &SettingsDialog::reject);
   connect(save_, &QPushButton::clicked, this, [this] { saveAndSend(); });
   refreshUsageAndTypes();
+  // The rate field is first in the focus chain, and would otherwise have the
+  // focus on opening: the first click anywhere would then set the rate label
+  // though no rate was touched.
+  setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* SettingsDialog::buildRows() {
