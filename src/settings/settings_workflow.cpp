@@ -1,6 +1,8 @@
 #include "settings/settings_workflow.h"
 
 #include "connection/device_session.h"
+#include "serial/output_types.h"
+#include "settings/usage_interlocks.h"
 #include "state/app_state.h"
 #include "state/workflow_wait.h"
 
@@ -41,9 +43,9 @@ void applyChange(AppState& state, SaveStateChange change, const SettingsSavePlan
 }  // namespace
 
 SettingsAtOpening rememberSettings(const DeviceSettings& settings) {
-  return {settings.odr_label,          settings.speed_type_label,   settings.gyro_range_label, settings.accel_range_label,
-          settings.selected_output_data_types, settings.output_types_label, settings.accel_usage,
-          settings.filter_usage,       settings.mag_usage,          settings.mag_usage_label};
+  return {settings.odr_label,   settings.speed_type_label, settings.gyro_range_label,
+          settings.accel_range_label, settings.selected_output_data_types, settings.accel_usage,
+          settings.filter_usage, settings.mag_usage};
 }
 
 void restoreSettings(DeviceSettings& settings, const SettingsAtOpening& saved) {
@@ -52,11 +54,14 @@ void restoreSettings(DeviceSettings& settings, const SettingsAtOpening& saved) {
   settings.gyro_range_label = saved.gyro_range_label;
   settings.accel_range_label = saved.accel_range_label;
   settings.selected_output_data_types = saved.output_types;
-  settings.output_types_label = saved.output_types_label;
   settings.accel_usage = saved.accel_usage;
   settings.filter_usage = saved.filter_usage;
   settings.mag_usage = saved.mag_usage;
-  settings.mag_usage_label = saved.mag_usage_label;
+  // Said afresh from the flags put back: at opening they may not have agreed
+  // (both are empty before the first connect, and a typed output command
+  // leaves DQ and DV out of the text).
+  settings.output_types_label = outputTypesFromMask(maskFromOutputTypes(settings.selected_output_data_types)).label;
+  settings.mag_usage_label = magnetometerUsageLabel(settings.mag_usage);
 }
 
 SettingsChoice choiceFromState(const DeviceSettings& settings) {

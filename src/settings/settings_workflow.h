@@ -16,13 +16,12 @@ struct AppState;
 struct DeviceSettings;
 class DeviceSession;
 
-// The shown settings the dialog may change while open; Close puts them back.
+// The shown settings the dialog may change while open; Close puts them back,
+// and the output type and magnetometer texts agree with the flags after it.
 struct SettingsAtOpening {
   std::string rate_label, speed_label, gyro_range_label, accel_range_label;
   std::vector<bool> output_types;
-  std::string output_types_label;
   bool accel_usage = true, filter_usage = true, mag_usage = true;
-  std::string mag_usage_label;
 };
 
 SettingsAtOpening rememberSettings(const DeviceSettings& settings);

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "connection/device_session.h"
 #include "scripted_port.h"
+#include "serial/output_types.h"
 #include "state/app_state.h"
 #include "top_bar_driver.h"
 #include "workflow_clock.h"
@@ -240,6 +241,23 @@ TEST_F(SettingsDialogTest, EveryWayOfDismissingRestoresTheSavedFields) {
     EXPECT_EQ(state.settings.output_types_label, "IMU ORI ");
     EXPECT_EQ(sentLines(), 0);
   }
+}
+
+// Before the first connect both texts are empty while the flags are set:
+// Close leaves the texts saying what the flags are.
+TEST_F(SettingsDialogTest, CloseLeavesTheTypeAndMagnetometerTextsAgreeingWithTheirFlags) {
+  ASSERT_EQ(state.settings.mag_usage_label, "");
+  ASSERT_EQ(state.settings.output_types_label, "");
+  QDialog* d = openSettings();
+  ASSERT_NE(d, nullptr);
+  box(*d, "magnetometer_usage_checkbox_widget")->click();
+  QTest::mouseClick(outputType(*d, "DQ"), Qt::LeftButton);
+  QTest::mouseClick(button(*d, "settings_close_button"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !openDialog(window, "Settings_container"); }));
+  EXPECT_EQ(state.settings.mag_usage_label, state.settings.mag_usage ? "True" : "False");
+  EXPECT_EQ(state.settings.output_types_label,
+            outputTypesFromMask(maskFromOutputTypes(state.settings.selected_output_data_types)).label);
+  EXPECT_EQ(state.settings.output_types_label, "IMU ORI ");
 }
 
 TEST_F(SettingsDialogTest, TheOutputTypeBarDrawsSelectedGreenAndUnselectedRed) {
