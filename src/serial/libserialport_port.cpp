@@ -87,8 +87,10 @@ LibSerialPort::LibSerialPort(const std::string& name) : name_(name) {
 
 LibSerialPort::~LibSerialPort() = default;
 
+PortError LibSerialPort::disposed() const { return PortError(SP_ERR_ARG, "the handle of " + name_ + " is disposed"); }
+
 SpPortObject& LibSerialPort::object() const {
-  if (!object_) throw PortError(SP_ERR_ARG, "the handle of " + name_ + " is disposed");
+  if (!object_) throw disposed();
   return *object_;
 }
 
@@ -153,7 +155,7 @@ std::string LibSerialPort::read(std::size_t max_bytes, int timeout_ms) {
     std::lock_guard lock(handle_mutex_);
     return object_;
   }();
-  if (!o) throw PortError(SP_ERR_ARG, "the handle of " + name_ + " is disposed");
+  if (!o) throw disposed();
   std::string bytes(max_bytes, '\0');
   if (max_bytes == 0) return bytes;
   using Clock = std::chrono::steady_clock;
@@ -167,7 +169,7 @@ std::string LibSerialPort::read(std::size_t max_bytes, int timeout_ms) {
       if (!began) began = o->closes;
       if (o->closes != *began) throw PortError(SP_ERR_ARG, "read: the port was closed");
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-      const auto slice = std::clamp(left, std::chrono::milliseconds(1), std::chrono::milliseconds(kSlice));
+      const auto slice = std::clamp(left, std::chrono::milliseconds(1), kSlice);
       got += static_cast<std::size_t>(check(
           sp_blocking_read(o->port, bytes.data() + got, max_bytes - got, static_cast<unsigned>(slice.count())), "read"));
     }

@@ -41,6 +41,7 @@ class LibSerialPort final : public SerialPort {
 
  private:
   SpPortObject& object() const;  // throws PortError once disposed
+  PortError disposed() const;
 
   std::string name_;
   std::shared_ptr<SpPortObject> object_;
