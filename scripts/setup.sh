@@ -15,7 +15,7 @@ packages=(
   clang-14 libfuzzer-14-dev llvm-14
   fonts-material-design-icons-iconfont fonts-dejavu-core
   xvfb xauth x11-utils imagemagick
-  util-linux procps
+  util-linux procps locales
   desktop-file-utils appstream dpkg-dev file
 )
 

@@ -16,6 +16,7 @@
 #include <QCoroTask>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 
 namespace {
@@ -71,6 +72,9 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName("ZIRN Device Manager");
   zirn::announceDesktopIdentity(ZIRN_APP_ID);
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  // Qt took the desktop's number format for the C library; the sensor, the
+  // logs and the axes write decimals with a point whatever the desktop does.
+  std::setlocale(LC_NUMERIC, "C");
 
   std::shared_ptr<zirn::PortSystem> ports;
   if (parser.isSet(simulate)) {

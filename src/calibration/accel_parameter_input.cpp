@@ -1,7 +1,6 @@
 #include "calibration/accel_parameter_input.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "text/number_text.h"
 
@@ -28,7 +27,7 @@ std::optional<double> accelParameterNumber(std::string_view text) {
     }
   }
   if (digits == 0 || points > 1) return std::nullopt;
-  return std::strtod(std::string(text).c_str(), nullptr);
+  return decimalValue(text);
 }
 
 std::string clampAccelParameterText(std::string_view text) {

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 namespace zirn::sim {
@@ -30,9 +29,7 @@ std::optional<bool> switchArgument(const Fields& f) {
 
 // The rate as the sensor prints it: at most two decimals, no trailing zeros.
 std::string rateText(double hz) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", hz);
-  std::string s = text;
+  std::string s = fixedText(hz, 2);
   while (s.back() == '0') s.pop_back();
   if (s.back() == '.') s.pop_back();
   return s;

@@ -1,8 +1,9 @@
 #include "simulator/sensor_stream_format.h"
 
+#include "text/number_text.h"
+
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <numbers>
 #include <vector>
 
@@ -67,15 +68,14 @@ int packetSize(int mask) {
 
 std::string textSample(const Sample& sample, int mask) {
   std::string out;
-  char number[64];
   for (int bit = 0; bit < kOutputTypeCount; ++bit) {
     if (!(mask & (1 << bit))) continue;
     const std::vector<double> values = payload(sample, bit, 180.0 / std::numbers::pi);
     std::vector<int> decimals = textDecimals(bit);
     out += kTextTags[bit];
     for (std::size_t i = 0; i < values.size(); ++i) {
-      std::snprintf(number, sizeof number, ",%.*f", decimals[i % decimals.size()], values[i]);
-      out += number;
+      out += ',';
+      out += fixedText(values[i], decimals[i % decimals.size()]);
     }
     out += "\r\n";
   }

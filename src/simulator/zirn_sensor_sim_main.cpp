@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +29,7 @@ void requestRelease(int) { hold_request = 2; }
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");  // Qt took the desktop's; the sensor writes points
   QCoreApplication::setApplicationName("zirn-sensor-sim");
   QCoreApplication::setApplicationVersion("1.0.0");
 

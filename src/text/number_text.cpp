@@ -1,9 +1,11 @@
 #include "text/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <locale.h>
 #include <system_error>
 
 namespace zirn {
@@ -151,7 +153,7 @@ std::optional<double> parseReal(std::string_view number) {
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec == std::errc::result_out_of_range) {
     // Overflow reads as ±infinity, underflow as zero, like any number reader.
-    value = std::strtod(std::string(text).c_str(), nullptr);
+    value = decimalValue(text);
   } else if (ec != std::errc()) {
     return std::nullopt;
   }
@@ -167,6 +169,20 @@ std::optional<long long> parseInteger(std::string_view number) {
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+double decimalValue(std::string_view text) {
+  static const locale_t c_numbers = newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
+  return strtod_l(std::string(text).c_str(), nullptr, c_numbers);
+}
+
+std::string fixedText(double value, int decimals) {
+  // to_chars writes what printf would in the "C" format, and only that.
+  // Room for the 309 digits of the largest double, its sign, point and decimals.
+  std::string out(std::size_t(320 + std::max(decimals, 0)), '\0');
+  const auto r = std::to_chars(out.data(), out.data() + out.size(), value, std::chars_format::fixed, decimals);
+  out.resize(r.ec == std::errc() ? std::size_t(r.ptr - out.data()) : 0);
+  return out;
 }
 
 }  // namespace zirn

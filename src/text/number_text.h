@@ -19,4 +19,15 @@ double roundToDecimals(double value, int decimals);
 std::optional<double> parseReal(std::string_view text);
 std::optional<long long> parseInteger(std::string_view text);
 
+// The value of a text already known to be a plain decimal number (sign,
+// digits, point, exponent), read with a point whatever the C library's
+// number format is: Qt switches that to the desktop's, and a comma there
+// would stop strtod at the point. Too large reads as +-infinity, too small
+// as zero.
+double decimalValue(std::string_view text);
+
+// value with `decimals` decimals, as printf's "%.*f" writes it in the "C"
+// number format (which the sensor and the log files use everywhere).
+std::string fixedText(double value, int decimals);
+
 }  // namespace zirn

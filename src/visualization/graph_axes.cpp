@@ -1,10 +1,10 @@
 #include "visualization/graph_axes.h"
 
 #include "state/view_state.h"
+#include "text/number_text.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace zirn {
 
@@ -92,9 +92,7 @@ std::vector<AxisLabel> axisLabels(const AxisSettings& axis, double interval) {
     double value = axis.min + static_cast<double>(k) * interval;
     if (value > axis.max + slack) break;
     if (value > axis.max) value = axis.max;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.3f", value);
-    std::string text = buf;
+    std::string text = fixedText(value, 3);
     text.erase(text.find_last_not_of('0') + 1);
     if (text.back() == '.') text.pop_back();
     if (text == "-0") text = "0";

@@ -2,11 +2,11 @@
 
 #include "state/rolling_list.h"
 #include "state/view_state.h"
+#include "text/number_text.h"
 #include "visualization/graph_points.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace zirn {
 
@@ -25,13 +25,11 @@ std::string digitsOnly(std::string_view text) {
 }
 
 namespace {
-// Field texts are digits only; strtod also takes runs too long for an integer.
-double fieldNumber(const std::string& digits) { return std::strtod(digits.c_str(), nullptr); }
+// Field texts are digits only, also runs too long for an integer.
+double fieldNumber(const std::string& digits) { return decimalValue(digits); }
 
 std::string wholeText(double whole) {
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.0f", whole);
-  return buf;
+  return fixedText(whole, 0);
 }
 
 std::string rangeFiltered(std::string_view text, double odr, const char* below_one) {
