@@ -292,6 +292,15 @@ TEST_F(TheGraphArea, PanelsFollowTheirFlagsWithThePlaceholderWhenNoGraphIsShown)
   EXPECT_EQ(area->placeholder()->geometry().right() + 1, area->threeDView()->x());
   EXPECT_EQ(area->threeDView()->geometry().right() + 1, area->width());
   EXPECT_LT(area->threeDView()->width(), area->width() / 4);
+  // The 3D panel is 900 px high at the top of the area, cut to the area's
+  // height, so its right border runs down as far as the graphs' borders.
+  for (const int height : {800, 1000}) {
+    area->resize(1920, height);
+    QApplication::processEvents();
+    EXPECT_EQ(area->threeDView()->y(), 0) << height;
+    EXPECT_EQ(area->threeDView()->height(), std::min(height, 900)) << height;
+  }
+  area->resize(1920, 800);
 
   state.view.show_attitude_graph = state.view.show_inertial_graph = true;
   area->tick();

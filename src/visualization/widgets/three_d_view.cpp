@@ -113,6 +113,8 @@ ThreeDView::ThreeDView(AppState& state, QWidget* parent) : QWidget(parent), stat
   refresh();
 }
 
+QSize ThreeDView::sizeHint() const { return {QWidget::sizeHint().width(), maximumHeight()}; }
+
 void ThreeDView::refresh() {
   Shown now{state_.samples.roll,           state_.samples.pitch,           state_.samples.yaw,
             state_.settings.odr_label,      state_.settings.output_types_label, state_.settings.speed_type_label,

@@ -28,6 +28,8 @@ class ThreeDView : public QWidget {
   void tickFromOwner();
   // What the canvas draws: the cube of the latest refresh.
   const Scene& scene() const { return scene_; }
+  // The panel is 900 px high, cut to the room it gets.
+  QSize sizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
