@@ -338,6 +338,26 @@ TEST_F(SettingsDialogTest, TheStartingDividerNamesTheSensorsStartingRate) {
   EXPECT_EQ(state.settings.odr_label, "51 Hz");
 }
 
+// The field shows the sensor's own rate text, "25.6 Hz" for divider 40;
+// Enter on that text, untouched, takes no rate from its digits ("256").
+TEST_F(SettingsDialogTest, EnterOnTheShownRateChangesNothing) {
+  state.settings.odr_label = "25.6 Hz";
+  state.settings.odr_selected = 25.6;
+  state.settings.odr_divider = 40;
+  QDialog* d = openSettings();
+  ASSERT_NE(d, nullptr);
+  QLineEdit* field = rateField(*d);
+  field->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(state.settings.odr_label, "25.6 Hz");
+  EXPECT_EQ(field->text().toStdString(), "25.6 Hz");
+  QTest::mouseClick(button(*d, "settings_save_button"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !openDialog(window, "Settings_container"); }));
+  ASSERT_GE(state.console.sent.size(), 2u);
+  EXPECT_EQ(state.console.sent.begin()[1], "H > $SETODR,40,40\r\n");
+}
+
 TEST_F(SettingsDialogTest, InformationDialogWithAndWithoutASensor) {
   auto openInformation = [&]() -> QDialog* {
     QTest::mouseClick(button(window, "information_button"), Qt::LeftButton);

@@ -81,6 +81,12 @@ void RateLineEdit::redraw() { setText(latin1Text(label_)); }
 
 void RateLineEdit::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // The label as shown ("25.6 Hz" from the sensor) is no typed rate: its
+    // digits would read as 256.
+    if (text() == latin1Text(label_)) {
+      event->accept();
+      return;
+    }
     field_.enter(text().toStdString());
     label_ = field_.state().label;
     redraw();
