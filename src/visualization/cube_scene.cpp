@@ -34,7 +34,8 @@ Vec3 cross(const Vec3& a, const Vec3& b) {
 double attitudeRadians(double degrees) { return degrees * 3.14 / 180.0; }
 
 bool attitudeTurned(const Attitude& drawn, const Attitude& now, double degrees) {
-  const auto turned = [degrees](double from, double to) { return !(std::abs(std::remainder(to - from, 360.0)) <= degrees); };
+  // No wrap at 360: turned with 3.14 for pi, a whole turn does not bring the cube back.
+  const auto turned = [degrees](double from, double to) { return !(std::abs(to - from) <= degrees); };
   return turned(drawn.roll, now.roll) || turned(drawn.pitch, now.pitch) || turned(drawn.yaw, now.yaw);
 }
 

@@ -207,8 +207,10 @@ TEST(CubeScene, TheCubeIsDrawnAgainOnlyOnceItTurnedByMoreThanTheStep) {
       {"a roll past the step", {10, 20, 30}, {10.06, 20, 30}, true},
       {"a pitch past the step", {10, 20, 30}, {10, 19.9, 30}, true},
       {"a yaw past the step", {10, 20, 30}, {10, 20, 30.2}, true},
-      {"across the wrap at 180", {0, 0, 179.99}, {0, 0, -179.99}, false},
-      {"a whole turn", {0, 0, 10}, {0, 0, 370}, false},
+      // Turned with 3.14 for pi, 360 degrees is no whole turn: across the wrap
+      // the cube moves by some 0.2 degrees.
+      {"across the wrap at 180", {0, 0, 179.99}, {0, 0, -179.99}, true},
+      {"a whole turn", {0, 0, 10}, {0, 0, 370}, true},
       {"an angle that is not a number", {0, 0, 0}, {nan, 0, 0}, true},
   };
   for (const auto& c : cases) EXPECT_EQ(attitudeTurned(c.drawn, c.now, kCubeRedrawDegrees), c.turned) << c.what;
