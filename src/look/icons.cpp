@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QPainter>
 
 namespace zirn {
@@ -20,22 +21,38 @@ const QString& fontFamily() {
 
 bool materialFontAvailable() { return !fontFamily().isEmpty(); }
 
-QPixmap materialPixmap(char16_t code_point, const QColor& colour, int size) {
-  QPixmap pixmap(size, size);
+namespace {
+// The glyph in a square of `size` logical pixels, drawn at `ratio` device
+// pixels each.
+QPixmap glyphPixmap(char16_t code_point, const QColor& colour, int size, qreal ratio) {
+  const int side = qRound(size * ratio);
+  QPixmap pixmap(side, side);
   pixmap.fill(Qt::transparent);
   if (!materialFontAvailable()) return pixmap;
   QFont font(fontFamily());
-  font.setPixelSize(size);
+  font.setPixelSize(side);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.setFont(font);
   painter.setPen(colour);
-  painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString(QChar(code_point)));
+  painter.drawText(QRect(0, 0, side, side), Qt::AlignCenter, QString(QChar(code_point)));
+  painter.end();
+  pixmap.setDevicePixelRatio(ratio);
   return pixmap;
+}
+}  // namespace
+
+QPixmap materialPixmap(char16_t code_point, const QColor& colour, int size) {
+  return glyphPixmap(code_point, colour, size, qApp ? qApp->devicePixelRatio() : 1.0);
 }
 
 QIcon materialIcon(char16_t code_point, const QColor& colour, int size) {
-  return QIcon(materialPixmap(code_point, colour, size));
+  // Sharp on every screen: the icon takes the drawing nearest its pixels.
+  QIcon icon;
+  for (const qreal ratio : {1.0, 2.0}) icon.addPixmap(glyphPixmap(code_point, colour, size, ratio));
+  if (qApp && qApp->devicePixelRatio() > 2.0)
+    icon.addPixmap(glyphPixmap(code_point, colour, size, qApp->devicePixelRatio()));
+  return icon;
 }
 
 }  // namespace zirn

@@ -1,5 +1,6 @@
 #include "look/icons.h"
 
+#include <QIcon>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,17 @@ TEST(Icons, GlyphsOfTheIconFontAreDrawnInTheirColour) {
     EXPECT_EQ(pixmap.size(), QSize(25, 25));
     EXPECT_GT(paintedPixels(pixmap), 40) << std::hex << int(code);
   }
+}
+
+// On a screen of two device pixels a pixel the icon is drawn with twice the
+// pixels, not blown up from the small drawing.
+TEST(Icons, HighDensityScreensGetTheirOwnDrawing) {
+  ASSERT_TRUE(materialFontAvailable());
+  const QIcon icon = materialIcon(icon::play_circle, Qt::red, 25);
+  const QPixmap dense = icon.pixmap(QSize(25, 25), 2.0);
+  EXPECT_EQ(dense.size(), QSize(50, 50));
+  EXPECT_EQ(dense.devicePixelRatio(), 2.0);
+  EXPECT_GT(paintedPixels(dense), 3 * paintedPixels(icon.pixmap(QSize(25, 25), 1.0)));
 }
 
 }  // namespace

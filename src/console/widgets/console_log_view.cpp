@@ -306,6 +306,7 @@ class SteadyScrollBar : public QScrollBar {
  private:
   struct Look {
     QSize size;
+    qreal ratio = 1;  // device pixels a pixel: the window may move to another screen
     QRect slider;
     bool value_at_min = false, value_at_max = false, enabled = false, active = false;
     bool operator==(const Look&) const = default;
@@ -314,6 +315,7 @@ class SteadyScrollBar : public QScrollBar {
     QStyleOptionSlider option;
     initStyleOption(&option);
     return {size(),
+            devicePixelRatioF(),
             style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
             value() <= minimum(),
             value() >= maximum(),

@@ -28,16 +28,21 @@ QToolButton* groupButton(const char* name, QSize size, const QString& hover, QWi
 }
 
 // The three-axes picture, 40 px wide, in one colour: its shape, the colour's
-// pixels.
-QPixmap attitudePicture(Colour colour) {
+// pixels. Its 80 px source serves screens of two device pixels a pixel.
+QIcon attitudePicture(Colour colour) {
   static const QImage picture =
       QImage(":/images/icons8-xyz-80.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  QImage tinted = picture.scaledToWidth(40, Qt::SmoothTransformation);
-  QPainter painter(&tinted);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-  painter.fillRect(tinted.rect(), qcolour(colour));
-  painter.end();
-  return QPixmap::fromImage(tinted);
+  QIcon icon;
+  for (const int ratio : {1, 2}) {
+    QImage tinted = picture.scaledToWidth(40 * ratio, Qt::SmoothTransformation);
+    QPainter painter(&tinted);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(tinted.rect(), qcolour(colour));
+    painter.end();
+    tinted.setDevicePixelRatio(ratio);
+    icon.addPixmap(QPixmap::fromImage(tinted));
+  }
+  return icon;
 }
 
 void setTooltip(QToolButton* button, const std::string& tooltip) {
@@ -110,7 +115,7 @@ void VisualizationGroup::refresh() {
   }
   if (state_.view.show_attitude_graph_icon_color != attitude_shown_.colour) {
     attitude_shown_.colour = state_.view.show_attitude_graph_icon_color;
-    attitude_->setIcon(QIcon(attitudePicture(attitude_shown_.colour)));
+    attitude_->setIcon(attitudePicture(attitude_shown_.colour));
   }
   if (state_.view.attitude_graph_tooltip != attitude_shown_.tooltip) {
     attitude_shown_.tooltip = state_.view.attitude_graph_tooltip;
