@@ -6,6 +6,7 @@
 #include "serial/libserialport_port.h"
 #include "simulator/simulated_port_system.h"
 #include "connection/device_session.h"
+#include "look/own_look.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -74,7 +75,11 @@ int main(int argc, char* argv[]) {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   // Qt took the desktop's number format for the C library; the sensor, the
   // logs and the axes write decimals with a point whatever the desktop does.
+  // The port's error texts come from the C library too, and the console
+  // shows English.
   std::setlocale(LC_NUMERIC, "C");
+  std::setlocale(LC_MESSAGES, "C");
+  zirn::useOwnLook();
 
   std::shared_ptr<zirn::PortSystem> ports;
   if (parser.isSet(simulate)) {
