@@ -12,6 +12,9 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace zirn {
 
 namespace {
@@ -24,13 +27,30 @@ bool plainExtension(const QString& extension) {
   return std::all_of(extension.begin(), extension.end(),
                      [](QChar c) { return c.unicode() < 128 && (c.isLetterOrNumber() || c == '_'); });
 }
+// `name` in the temporary folder. Where another user's file holds that name
+// (the folder is shared, as /tmp is) it can be neither replaced nor removed:
+// then in a folder of this user's own below it. Should that folder not be
+// private, the shared name stays, and writing it fails as before.
+QString ownTempFile(const QString& name) {
+  const QString shared = QDir::tempPath() + "/" + name;
+  struct stat held {};
+  if (::lstat(QFile::encodeName(shared).constData(), &held) != 0 || held.st_uid == ::getuid()) return shared;
+  const QString folder = QDir::tempPath() + "/zirn-device-manager-" + QString::number(::getuid());
+  const QByteArray folder_bytes = QFile::encodeName(folder);
+  ::mkdir(folder_bytes.constData(), 0700);  // may exist already
+  struct stat own {};
+  if (::lstat(folder_bytes.constData(), &own) != 0 || !S_ISDIR(own.st_mode) || own.st_uid != ::getuid() ||
+      (own.st_mode & 077) != 0)
+    return shared;
+  return folder + "/" + name;
+}
 }  // namespace
 
-QString versionFilePath() { return QDir::tempPath() + "/ZIRNDeviceManager.txt"; }
+QString versionFilePath() { return ownTempFile("ZIRNDeviceManager.txt"); }
 
 QString installerPathFor(const std::string& setup_url) {
   const QString extension = QFileInfo(QUrl(QString::fromStdString(setup_url)).fileName()).suffix();
-  return QDir::tempPath() + "/ZIRNDeviceManager" + (plainExtension(extension) ? "." + extension : QString());
+  return ownTempFile("ZIRNDeviceManager" + (plainExtension(extension) ? "." + extension : QString()));
 }
 
 UpdateChecker::UpdateChecker(UpdateSettings settings, std::string installed_version)

@@ -19,7 +19,8 @@ class QObject;
 
 namespace zirn {
 
-// Local copies in the user's temporary folder, replaced each time.
+// Local copies in the user's temporary folder, replaced each time; in a
+// folder of the user's own there when another user's file has the name.
 QString versionFilePath();
 // "ZIRNDeviceManager" with the extension of the URL's file name, if it has a plain one.
 QString installerPathFor(const std::string& setup_url);

@@ -2,6 +2,11 @@
 #include "update/version_file.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +106,33 @@ TEST(VersionFile, InstallerTakesTheExtensionOfTheUrlsFileName) {
   };
   for (const auto& row : rows) EXPECT_EQ(installerPathFor(row.url), temp + "/" + row.file) << row.url;
   EXPECT_EQ(versionFilePath(), temp + "/ZIRNDeviceManager.txt");
+}
+
+// In a shared temporary folder another user's copy can be neither replaced
+// nor removed; the update files then go to a private folder of this user's.
+TEST(VersionFile, AnotherUsersCopyInTheSharedFolderIsLeftAlone) {
+  QTemporaryDir shared;
+  ASSERT_TRUE(shared.isValid());
+  const QByteArray previous = qgetenv("TMPDIR");
+  qputenv("TMPDIR", shared.path().toLocal8Bit());
+  const QString theirs = shared.filePath("ZIRNDeviceManager.txt");
+  QFile(theirs).open(QIODevice::WriteOnly);
+  const bool handed_over = ::chown(QFile::encodeName(theirs).constData(), ::getuid() + 1, ::getgid()) == 0;
+
+  const QString own_folder = shared.filePath("zirn-device-manager-" + QString::number(::getuid()));
+  const QString version_path = versionFilePath();
+  const QString installer_path = installerPathFor(kUrl);
+  struct stat folder {};
+  const bool folder_made = ::lstat(QFile::encodeName(own_folder).constData(), &folder) == 0;
+  qputenv("TMPDIR", previous);
+  if (!handed_over) GTEST_SKIP() << "giving a file to another user needs root here";
+
+  EXPECT_EQ(version_path, own_folder + "/ZIRNDeviceManager.txt");
+  ASSERT_TRUE(folder_made);
+  EXPECT_TRUE(S_ISDIR(folder.st_mode));
+  EXPECT_EQ(folder.st_mode & 0777, 0700u);
+  // The installer's name is nobody's yet: it stays in the shared folder.
+  EXPECT_EQ(installer_path, shared.filePath("ZIRNDeviceManager.deb"));
 }
 
 }  // namespace
