@@ -12,6 +12,7 @@
 #include <chrono>
 #include <coroutine>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -47,15 +48,25 @@ class SignalOrGone {
   SignalOrGone(Sender* sender, Signal signal) : sender_(sender) {
     connect_signal_ = [sender, signal](SignalOrGone* self) {
       // Queued: the sender finishes its own emission before the workflow goes on.
+      // A second emission queued before the first is delivered still arrives
+      // after the disconnect, when this awaiter may be gone: it finds the
+      // wait over.
       return QObject::connect(
-          sender, signal, sender, [self](auto... args) { self->finish(Value{args...}); }, Qt::QueuedConnection);
+          sender, signal, sender,
+          [self, waiting = self->waiting_flag_](auto... args) {
+            if (*waiting) self->finish(Value{args...});
+          },
+          Qt::QueuedConnection);
     };
   }
   // Moved only before it suspends (GCC moves the awaiter into the frame);
   // the connections made then point at its final place.
   SignalOrGone(SignalOrGone&&) = default;
   SignalOrGone& operator=(SignalOrGone&&) = delete;
-  ~SignalOrGone() { disconnect(); }
+  ~SignalOrGone() {
+    if (waiting_flag_) *waiting_flag_ = false;
+    disconnect();
+  }
 
   bool await_ready() const noexcept { return sender_.isNull(); }
   void await_suspend(std::coroutine_handle<> waiting) {
@@ -72,6 +83,7 @@ class SignalOrGone {
     QObject::disconnect(gone_);
   }
   void finish(std::optional<Value> result) {
+    *waiting_flag_ = false;
     disconnect();
     result_ = std::move(result);
     countSuspendedWait(-1);
@@ -86,6 +98,8 @@ class SignalOrGone {
   QMetaObject::Connection gone_;
   std::coroutine_handle<> waiting_;
   std::optional<Value> result_;
+  // Shared with the queued signal's slot, which may outlive this awaiter.
+  std::shared_ptr<bool> waiting_flag_ = std::make_shared<bool>(true);
 };
 
 }  // namespace detail

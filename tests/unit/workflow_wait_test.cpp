@@ -175,5 +175,25 @@ TEST_F(WorkflowWait, ASignalEmittedJustBeforeItsSenderIsDestroyedCountsAsGone) {
   EXPECT_EQ(steps.answer, kGoneAnswer);
 }
 
+TEST_F(WorkflowWait, ASignalSentTwiceBeforeTheLoopRunsResumesTheWorkflowOnce) {
+  // Both are queued before the first is delivered (a double click while the
+  // loop is busy); the second must not reach the workflow's next wait.
+  QObject window;
+  auto question = std::make_unique<Answering>();
+  Steps steps;
+  workflow(steps, window, question.get());
+  processEventsUntil([&] { return steps.taken == 1; });
+  emit question->currentLoopChanged(3);
+  emit question->currentLoopChanged(4);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(steps.answer, std::optional<std::optional<int>>(3));
+  EXPECT_EQ(steps.taken, 2);
+  EXPECT_FALSE(steps.done.has_value()) << "the second answer ended the wait for the last signal";
+  question.reset();
+  processEventsUntil([&] { return g_live_frames == 0; });
+  EXPECT_EQ(steps.done, false);
+}
+
 }  // namespace
 }  // namespace zirn
