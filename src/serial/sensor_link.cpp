@@ -185,6 +185,11 @@ QCoro::Task<Reply> SensorLink::query(std::string command, std::size_t max_bytes,
   co_return co_await section.query(std::move(command), max_bytes, timeout_ms);
 }
 
+QCoro::Task<> SensorLink::untilFree() {
+  if (!busy_ && waiting_.empty()) co_return;
+  LinkSection turn = co_await exclusive();
+}
+
 void SensorLink::beginSection() {
   busy_ = true;
   stopReader();

@@ -108,6 +108,9 @@ class SensorLink : public QObject {
   QCoro::Task<Reply> query(std::string command, std::size_t max_bytes, int timeout_ms);  // throws PortError
   // True while a section holds the port.
   bool busy() const { return busy_; }
+  // Done at once while nothing holds the port; otherwise once the sections
+  // before it are over (a dialog that shows what a connect is reading).
+  QCoro::Task<> untilFree();
 
   // The one-second check: "\n" to the open port on every tick, skipped while
   // a section holds the port. Started once; a refused write ends it for good.

@@ -6,6 +6,7 @@
 #include "scripted_port.h"
 #include "serial/output_types.h"
 #include "state/app_state.h"
+#include "state/workflow_wait.h"
 #include "top_bar_driver.h"
 #include "workflow_clock.h"
 
@@ -18,11 +19,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoroTask>
+
+#include <tuple>
+
 namespace zirn {
 namespace {
 
 using testing::button;
 using testing::openDialog;
+using namespace std::chrono_literals;
 
 class SettingsDialogTest : public ::testing::Test {
  protected:
@@ -356,6 +362,43 @@ TEST_F(SettingsDialogTest, EnterOnTheShownRateChangesNothing) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !openDialog(window, "Settings_container"); }));
   ASSERT_GE(state.console.sent.size(), 2u);
   EXPECT_EQ(state.console.sent.begin()[1], "H > $SETODR,40,40\r\n");
+}
+
+// Clicked while a connect still reads, the settings and accelerometer
+// dialogs open once its exchanges are done, with what they read: Close puts
+// back what a dialog opened with.
+TEST_F(SettingsDialogTest, DialogsClickedDuringAConnectsExchangesOpenWithWhatItRead) {
+  state.connection.sensor_connected = true;
+  bool done_reading = false;
+  auto connect_like = [&]() -> QCoro::Task<> {
+    {
+      LinkSection section = co_await session.link.exclusive();
+      while (!done_reading) co_await waitFor(10ms);
+    }
+    state.settings.odr_label = "25.6 Hz";
+    state.calibration.accel_Ox = 0.25;
+    state.calibration.accel_Ox_text = "0.25";
+  };
+  connect_like();
+  ASSERT_TRUE(session.link.busy());
+
+  for (const auto& [button_name, dialog_name, field_name, read] :
+       {std::tuple{"settings_button", "Settings_container", "ODR_text_field_widget", "25.6 Hz"},
+        std::tuple{"accelerometer_calibration_button", "accelerometer_calibration_dialog", "Ox_text_field_widget", "0.25"}}) {
+    done_reading = false;
+    if (!session.link.busy()) connect_like();
+    QTest::mouseClick(button(window, button_name), Qt::LeftButton);
+    QTest::qWait(100);
+    EXPECT_EQ(openDialog(window, dialog_name), nullptr) << dialog_name << " opened before the reads were done";
+    done_reading = true;
+    QDialog* d = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (d = openDialog(window, dialog_name)) != nullptr; })) << dialog_name;
+    EXPECT_EQ(d->findChild<QLineEdit*>(field_name)->text().toStdString(), read) << dialog_name;
+    d->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !openDialog(window, dialog_name); }));
+  }
+  EXPECT_EQ(state.settings.odr_label, "25.6 Hz");
+  EXPECT_EQ(state.calibration.accel_Ox_text, "0.25");
 }
 
 TEST_F(SettingsDialogTest, InformationDialogWithAndWithoutASensor) {

@@ -135,9 +135,14 @@ QCoro::Task<> AccelParametersDialog::saveAndSend() {
   accept();
 }
 
-void openAccelParametersDialog(DeviceSession& session, QWidget* parent) {
-  if (!session.state.connection.sensor_connected) return;
-  (new AccelParametersDialog(session, parent))->open();
+QCoro::Task<> openAccelParametersDialog(DeviceSession& session, QWidget* parent) {
+  if (!session.state.connection.sensor_connected) co_return;
+  const QPointer<QWidget> window(parent);
+  // A connect still reading would fill in the parameters under a dialog
+  // that keeps the ones it opened with, and Close or Save would put those back.
+  co_await session.link.untilFree();
+  if (!window || !session.state.connection.sensor_connected) co_return;
+  (new AccelParametersDialog(session, window))->open();
 }
 
 }  // namespace zirn

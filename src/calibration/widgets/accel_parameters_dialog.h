@@ -52,7 +52,8 @@ class AccelParametersDialog : public QDialog {
   QPushButton* save_ = nullptr;
 };
 
-// Opens the dialog when a sensor is connected; nothing otherwise.
-void openAccelParametersDialog(DeviceSession& session, QWidget* parent);
+// Opens the dialog when a sensor is connected, once a connect still reading
+// is done; nothing otherwise.
+QCoro::Task<> openAccelParametersDialog(DeviceSession& session, QWidget* parent);
 
 }  // namespace zirn

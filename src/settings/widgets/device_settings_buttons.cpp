@@ -6,6 +6,9 @@
 #include "settings/widgets/device_information_dialog.h"
 #include "settings/widgets/settings_dialog.h"
 
+#include <QCoroTask>
+#include <QPointer>
+
 namespace zirn {
 
 namespace {
@@ -22,6 +25,14 @@ void dressTopBarButton(QToolButton& button, char16_t glyph, const char* object_n
                                "QToolButton:hover { background-color: %2; }")
                            .arg(cssColour(ZIRN_color), hovered.name(QColor::HexArgb)));
 }
+// The settings the dialog opens with are what Close puts back: it waits
+// for a connect still reading them.
+QCoro::Task<> openSettingsDialog(DeviceSession& session, QWidget* parent) {
+  const QPointer<QWidget> window(parent);
+  co_await session.link.untilFree();
+  if (window) (new SettingsDialog(session, window))->open();
+}
+
 }  // namespace
 
 InformationButton::InformationButton(DeviceSession& session, QWidget* parent) : QToolButton(parent) {
@@ -32,7 +43,7 @@ InformationButton::InformationButton(DeviceSession& session, QWidget* parent) : 
 
 SettingsButton::SettingsButton(DeviceSession& session, QWidget* parent) : QToolButton(parent) {
   dressTopBarButton(*this, icon::settings, "settings_button", "Device Settings");
-  connect(this, &QToolButton::clicked, this, [this, &session] { (new SettingsDialog(session, window()))->open(); });
+  connect(this, &QToolButton::clicked, this, [this, &session] { openSettingsDialog(session, window()); });
 }
 
 }  // namespace zirn
