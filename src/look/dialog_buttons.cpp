@@ -20,6 +20,11 @@ QPushButton* answerButton(const QString& text, const char* object_name, Colour c
   return button;
 }
 
+void keepConfirmOffTheKeyboard(QPushButton* confirm, QPushButton* cancel) {
+  confirm->setAutoDefault(false);
+  cancel->setDefault(true);  // the dialog, on showing, then focuses it too
+}
+
 QHBoxLayout* okButtonRow(QDialog* dialog, const char* object_name) {
   auto* row = new QHBoxLayout();
   row->addStretch(1);

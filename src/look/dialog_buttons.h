@@ -16,6 +16,10 @@ namespace zirn {
 QPushButton* answerButton(const QString& text, const char* object_name, Colour colour, Colour hovered,
                           QWidget* parent);
 
+// Enter and the first focus go to `cancel`, not to `confirm`: a stray key
+// must not reset, reconfigure or replace anything.
+void keepConfirmOffTheKeyboard(QPushButton* confirm, QPushButton* cancel);
+
 // A row with one green "OK" button at its right end that accepts `dialog`.
 QHBoxLayout* okButtonRow(QDialog* dialog, const char* object_name);
 

@@ -221,6 +221,15 @@ TEST_F(CalibrationGroupTest, FactoryResetNoWritesNothingAndYesWritesTheFifteenBy
   QTest::qWait(50);
   EXPECT_EQ(writesSince(writes), std::vector<std::string>{});
 
+  // A stray Enter answers No.
+  press("factory_reset_button");
+  question = waitForDialog("factory_reset_dialog");
+  ASSERT_NE(question, nullptr);
+  QTest::keyClick(question, Qt::Key_Return);
+  ASSERT_TRUE(waitUntilClosed("factory_reset_dialog"));
+  QTest::qWait(50);
+  EXPECT_EQ(writesSince(writes), std::vector<std::string>{});
+
   press("factory_reset_button");
   question = waitForDialog("factory_reset_dialog");
   ASSERT_NE(question, nullptr);

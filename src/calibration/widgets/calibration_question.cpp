@@ -27,6 +27,7 @@ QCoro::Task<bool> askCalibrationQuestion(QWidget* parent, CalibrationQuestion qu
   QPushButton* confirm =
       answerButton(question.confirm, question.confirm_name, colours::green, colours::lightGreen, dialog);
   QPushButton* cancel = answerButton(question.cancel, question.cancel_name, colours::red, colours::lightRed, dialog);
+  keepConfirmOffTheKeyboard(confirm, cancel);
   buttons->addWidget(confirm);
   buttons->addWidget(cancel);
   column->addLayout(buttons);

@@ -66,6 +66,9 @@ MagneticCalibrationProgressDialog::MagneticCalibrationProgressDialog(QWidget* pa
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
   cancel_ = answerButton("Cancel", "magnetic_calibration_cancel_button", colours::red, colours::lightRed, this);
+  // By the mouse (or Escape) only: Enter or Space must not end the run.
+  cancel_->setAutoDefault(false);
+  cancel_->setFocusPolicy(Qt::NoFocus);
   buttons->addWidget(cancel_);
   column->addLayout(buttons);
   connect(cancel_, &QPushButton::clicked, this, &MagneticCalibrationProgressDialog::reject);

@@ -33,6 +33,7 @@ QCoro::Task<bool> confirmScan(QWidget* parent) {
   buttons->addStretch(1);
   auto* yes = answerButton("Yes", "scan_yes_button", colours::green, colours::lightGreen, dialog);
   auto* no = answerButton("No", "scan_no_button", colours::red, colours::lightRed, dialog);
+  keepConfirmOffTheKeyboard(yes, no);
   buttons->addWidget(yes);
   buttons->addWidget(no);
   column->addLayout(buttons);

@@ -50,6 +50,7 @@ UpdateOfferDialog::UpdateOfferDialog(const UpdateOfferTexts& texts, QWidget* par
   buttons->addStretch(1);
   confirm_ = answerButton(texts.confirm, texts.confirmName, colours::green, colours::lightGreen, this);
   auto* cancel = answerButton(texts.cancel, texts.cancelName, colours::red, colours::lightRed, this);
+  keepConfirmOffTheKeyboard(confirm_, cancel);
   buttons->addWidget(texts.cancelFirst ? cancel : confirm_);
   buttons->addWidget(texts.cancelFirst ? confirm_ : cancel);
   column->addLayout(buttons);
