@@ -21,7 +21,7 @@
 
 #include <QCoroTask>
 
-#include <tuple>
+#include <string>
 
 namespace zirn {
 namespace {
@@ -382,18 +382,25 @@ TEST_F(SettingsDialogTest, DialogsClickedDuringAConnectsExchangesOpenWithWhatItR
   connect_like();
   ASSERT_TRUE(session.link.busy());
 
-  for (const auto& [button_name, dialog_name, field_name, read] :
-       {std::tuple{"settings_button", "Settings_container", "ODR_text_field_widget", "25.6 Hz"},
-        std::tuple{"accelerometer_calibration_button", "accelerometer_calibration_dialog", "Ox_text_field_widget", "0.25"}}) {
+  struct Case {
+    const char* button_name;
+    const char* dialog_name;
+    const char* field_name;
+    std::string read;
+  };
+  for (const Case& c : {Case{"settings_button", "Settings_container", "ODR_text_field_widget", "25.6 Hz"},
+                        Case{"accelerometer_calibration_button", "accelerometer_calibration_dialog",
+                             "Ox_text_field_widget", "0.25"}}) {
+    const char* dialog_name = c.dialog_name;
     done_reading = false;
     if (!session.link.busy()) connect_like();
-    QTest::mouseClick(button(window, button_name), Qt::LeftButton);
+    QTest::mouseClick(button(window, c.button_name), Qt::LeftButton);
     QTest::qWait(100);
     EXPECT_EQ(openDialog(window, dialog_name), nullptr) << dialog_name << " opened before the reads were done";
     done_reading = true;
     QDialog* d = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (d = openDialog(window, dialog_name)) != nullptr; })) << dialog_name;
-    EXPECT_EQ(d->findChild<QLineEdit*>(field_name)->text().toStdString(), read) << dialog_name;
+    EXPECT_EQ(d->findChild<QLineEdit*>(c.field_name)->text().toStdString(), c.read) << dialog_name;
     d->reject();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !openDialog(window, dialog_name); }));
   }
