@@ -447,6 +447,7 @@ TEST_F(CalibrationGroupTest, AccelerometerInputsFilterAndSettleAsTyped) {
   QTest::keyClick(field, Qt::Key_Tab);
   EXPECT_EQ(field->text(), "12.0");
   EXPECT_FALSE(field->hasFocus());
+  EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr) << "Tab takes the focus from the inputs";
   ASSERT_NO_FATAL_FAILURE(focusAndSelect(field));
   QTest::keyClick(field, Qt::Key_Delete);
   QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(2, 2));

@@ -58,6 +58,21 @@ AccelParameterLineEdit::AccelParameterLineEdit(AccelParameterInput& input, const
 
 void AccelParameterLineEdit::redraw() { setText(QString::fromStdString(input_.text())); }
 
+bool AccelParameterLineEdit::event(QEvent* event) {
+  // Tab settles the input and leaves no input focused, rather than moving
+  // on to the next one (it never reaches keyPressEvent).
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+      input_.leave();
+      redraw();
+      window()->setFocus(Qt::TabFocusReason);
+      return true;
+    }
+  }
+  return QLineEdit::event(event);
+}
+
 void AccelParameterLineEdit::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     input_.enter();

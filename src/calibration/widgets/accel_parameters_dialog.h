@@ -23,6 +23,7 @@ class AccelParameterLineEdit : public QLineEdit {
   AccelParameterLineEdit(AccelParameterInput& input, const char* object_name, const char* hint, QWidget* parent);
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
