@@ -178,7 +178,12 @@ double decimalValue(std::string_view text) {
 
 std::string fixedText(double value, int decimals) {
   // to_chars writes what printf would in the "C" format, and only that.
-  // Room for the 309 digits of the largest double, its sign, point and decimals.
+  // The usual number fits a buffer on the stack (the virtual sensor writes
+  // some ten per line); the largest double needs 309 digits before the point.
+  char buf[64];
+  if (const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+      r.ec == std::errc())
+    return std::string(buf, r.ptr);
   std::string out(std::size_t(320 + std::max(decimals, 0)), '\0');
   const auto r = std::to_chars(out.data(), out.data() + out.size(), value, std::chars_format::fixed, decimals);
   out.resize(r.ec == std::errc() ? std::size_t(r.ptr - out.data()) : 0);

@@ -74,6 +74,10 @@ TEST_F(UnderACommaLocale, ReplyNumbersBeyondADoubleStillRead) {
   EXPECT_EQ(parseReal("-1.5e400"), -HUGE_VAL);
   EXPECT_EQ(parseReal("1.5e-400"), 0.0);
   EXPECT_EQ(fixedText(-2.0625, 3), "-2.062");  // as printf rounds a tie: to even
+  const std::string huge = fixedText(1e300, 1);  // every one of its 301 exact digits
+  EXPECT_EQ(huge.size(), 303u);
+  EXPECT_EQ(huge.substr(0, 20), "10000000000000000525");
+  EXPECT_EQ(huge.substr(huge.size() - 2), ".0");
 }
 
 TEST_F(UnderACommaLocale, TheVirtualSensorWritesPoints) {
